@@ -1,0 +1,24 @@
+// The keystroke handlers of the two edit boxes. A key handler works out the display the box must
+// show after the key into EditBuffer and the caret into CaretPos; the box edits in its own way and
+// reports a change; the change handler writes EditBuffer back.
+#pragma once
+
+#include <cstdint>
+
+namespace mkvorn::mask {
+struct Control;
+}
+
+namespace mkvorn::editing {
+
+/// txtText: character masks (with a template) and plain entry (without one).
+void txtText_KeyDown(mask::Control& ctl, int16_t& KeyCode, int16_t& Shift);
+void txtText_KeyPress(mask::Control& ctl, int16_t& KeyAscii);
+void txtText_Change(mask::Control& ctl);
+
+/// txtNumber: numeric masks.
+void txtNumber_KeyDown(mask::Control& ctl, int16_t& KeyCode, int16_t& Shift);
+void txtNumber_KeyPress(mask::Control& ctl, int16_t& KeyAscii);
+void txtNumber_Change(mask::Control& ctl);
+
+}  // namespace mkvorn::editing

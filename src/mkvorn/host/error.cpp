@@ -1,0 +1,47 @@
+#include "host/error.h"
+
+#include <limits>
+#include <utility>
+
+namespace mkvorn {
+
+std::string_view describeError(int32_t number) noexcept {
+  switch (number) {
+    case kErrOverflow:
+      return "Overflow";
+    case kErrTypeMismatch:
+      return "Type mismatch";
+    case kErrInvalidPropertyValue:
+      return "Invalid property value";
+    default:
+      return {};
+  }
+}
+
+Error::Error(int32_t number, std::string description, std::string source)
+    : std::runtime_error(description),
+      m_number(number),
+      m_description(std::move(description)),
+      m_source(std::move(source)) {}
+
+Error Error::fromNumber(int32_t number, std::string source) {
+  return {number, std::string(describeError(number)), std::move(source)};
+}
+
+void raiseError(int32_t number) { throw Error::fromNumber(number); }
+
+int16_t toInt16Checked(int64_t value) {
+  if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max()) {
+    raiseError(kErrOverflow);
+  }
+  return static_cast<int16_t>(value);
+}
+
+int32_t toInt32Checked(int64_t value) {
+  if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
+    raiseError(kErrOverflow);
+  }
+  return static_cast<int32_t>(value);
+}
+
+}  // namespace mkvorn

@@ -1,0 +1,17 @@
+// Formatting of digit strings into the compiled numeric mask.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace mkvorn::mask {
+
+struct State;
+
+/// The display of `text` under the compiled numeric mask of `state`: the decimal part brought to
+/// DecimalPlaces digits (surplus cut, never rounded), the digits laid into the mask from the right
+/// with the mask's separators, the left completed from the zero display, surplus leading zeros
+/// removed. Pure; costs time in proportion to the text and the mask.
+std::u16string FormatNumber(const State& state, std::u16string_view text);
+
+}  // namespace mkvorn::mask

@@ -1,0 +1,81 @@
+// The state record of one control instance, with the host objects it works on. Every part of the
+// control reads and writes the record through these field names.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/colour.h"
+#include "host/edit_box.h"
+#include "host/events.h"
+#include "host/font.h"
+#include "host/label.h"
+#include "host/locale.h"
+#include "host/site.h"
+#include "host/surface.h"
+
+namespace mkvorn::mask {
+
+/// The state record. Values are those of a new instance; Booleans are plain `bool` (the
+/// container sees them as True -1 / False 0).
+struct State {
+  /// The text the active box is to show once the edit in progress is complete ("" when unset).
+  std::u16string EditBuffer;
+  /// The 0-based caret position the change handlers restore after an edit.
+  int16_t CaretPos = 0;
+  /// Numeric typing: the user is entering the decimal part.
+  bool DecimalEntry = false;
+  /// True when the compiled mask is numeric and txtNumber is the active box.
+  bool NumericMode = false;
+  /// The mask exactly as last assigned.
+  std::u16string Mask;
+  /// The mask with "9", "Z", "," and "." mapped; as long as `Mask`.
+  std::u16string MappedMask;
+  /// Numeric mode: `MappedMask` written backwards.
+  std::u16string ReversedMask;
+  /// Character mode: the display template ("" for plain entry). Numeric mode: the zero display
+  /// written backwards.
+  std::u16string Template;
+  /// Numeric mode: digit positions after the decimal separator.
+  int16_t DecimalPlaces = 0;
+  double ValMin = 0;
+  double ValMax = 0;
+  bool Enabled = false;
+  bool Locked = false;
+  int16_t SelStart = 0;
+  int16_t SelLength = 0;
+  host::Colour BackColor{0};
+  /// The maximum length the last mask compilation gave both boxes.
+  int16_t MaxLen = 0;
+  std::u16string PasswordChar;
+  host::FontRef Font;
+  /// The locale's separators as found at start-up; normally one character each.
+  std::u16string DecimalSep;
+  std::u16string ThousandsSep;
+};
+
+/// The record together with the host objects of one instance. The host owns the objects and
+/// keeps them alive for the instance's life.
+struct Control : State {
+  explicit Control(const host::Site& site)
+      : UserControl(site.UserControl),
+        txtText(site.txtText),
+        txtNumber(site.txtNumber),
+        Label1(site.Label1),
+        LocaleService(site.LocaleService) {}
+
+  host::Surface& UserControl;
+  host::EditBox& txtText;
+  host::EditBox& txtNumber;
+  host::Label& Label1;
+  const host::Locale& LocaleService;
+
+  /// txtNumber in numeric mode, txtText otherwise.
+  host::EditBox& activeBox() const { return NumericMode ? txtNumber : txtText; }
+  /// The container's receiver of the control's events.
+  host::EventSink& events() const { return UserControl.events(); }
+  /// Tells the container that property `name` changed.
+  void reportChange(std::u16string_view name) const { UserControl.propertyChanged(name); }
+};
+
+}  // namespace mkvorn::mask

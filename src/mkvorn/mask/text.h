@@ -1,0 +1,45 @@
+// Small helpers that let the control's algorithms read as they are described: 1-based
+// positions, "the character at a position, empty beyond the end", and the separator tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace mkvorn::mask {
+
+struct State;
+
+/// The character at 1-based `pos` as a one-character view; empty when `pos` is below 1 or past
+/// the end.
+constexpr std::u16string_view charAt(std::u16string_view text, int64_t pos) {
+  if (pos < 1 || pos > static_cast<int64_t>(text.size())) {
+    return {};
+  }
+  return text.substr(static_cast<size_t>(pos - 1), 1);
+}
+
+/// The length of `text` as a signed number, for arithmetic with positions.
+constexpr int64_t len(std::u16string_view text) { return static_cast<int64_t>(text.size()); }
+
+/// The first `n` characters (all of them when `n` exceeds the length; none for n <= 0).
+std::u16string_view left(std::u16string_view text, int64_t n);
+/// The last `n` characters.
+std::u16string_view right(std::u16string_view text, int64_t n);
+/// `text` without leading and trailing blanks (U+0020 only).
+std::u16string_view trim(std::u16string_view text);
+
+/// The characters of `text` in reverse order.
+std::u16string ReverseString(std::u16string_view text);
+/// `text` without every character equal to the decimal or thousands separator.
+std::u16string StripSeparators(const State& state, std::u16string_view text);
+/// True when the character at 1-based `pos` equals the decimal or thousands separator.
+bool IsSeparatorAt(const State& state, std::u16string_view text, int64_t pos);
+/// True when the character at 1-based `pos` is a literal "." or ",".
+bool IsMaskSeparatorAt(std::u16string_view text, int64_t pos);
+
+/// UTF-8 and UTF-16 conversions for the edges of the library (tools, files, messages).
+std::string toUtf8(std::u16string_view text);
+std::u16string fromUtf8(std::string_view text);
+
+}  // namespace mkvorn::mask
