@@ -1,0 +1,140 @@
+// The control's face towards its container as data: the type library, the class, the default
+// dispatch interface with its members and dispatch identifiers, the event interface and the
+// design-time attributes. Bindings (automation, type information, tools) read this one table.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace mkvorn::shell {
+
+/// Types that cross the control's interface.
+enum class ValueType : uint8_t { Void, String, Double, Boolean, Int16, Single, Colour, Font };
+
+enum class MemberKind : uint8_t { Property, Method };
+
+/// A parameter of a method or an event.
+struct ParamInfo {
+  std::string_view Name;
+  ValueType Type;
+};
+
+/// A member of the default interface. A property has a getter and a setter in its place; the
+/// setter takes one value named `SetterParam` (by value; the font by a plain put).
+struct MemberInfo {
+  std::string_view Name;
+  int32_t DispId;
+  MemberKind Kind;
+  /// The property's type, or the method's result type (Void for none).
+  ValueType Type;
+  std::string_view SetterParam;
+  /// Hidden from property browsers (set in code only).
+  bool Hidden;
+  std::string_view HelpString;
+  std::string_view Category;
+  std::string_view PropertyPage;
+  std::span<const ParamInfo> Params;
+};
+
+/// An event of the event interface; every argument is passed by reference.
+struct EventInfo {
+  std::string_view Name;
+  int32_t DispId;
+  std::span<const ParamInfo> Params;
+};
+
+inline constexpr std::string_view kTypeLibraryName = "mkVorn";
+inline constexpr std::string_view kClassName = "maskVorn";
+inline constexpr std::string_view kDefaultInterfaceName = "_maskVorn";
+inline constexpr std::string_view kEventInterfaceName = "__maskVorn";
+/// File and product version.
+inline constexpr std::string_view kVersion = "1.0.0.3";
+inline constexpr std::array<uint16_t, 4> kVersionParts = {1, 0, 0, 3};
+/// Type library version (major.minor).
+inline constexpr std::array<uint16_t, 2> kTypeLibraryVersion = {1, 0};
+
+/// Identifiers chosen once and kept.
+inline constexpr std::string_view kTypeLibraryGuid = "{AAC77887-8140-498F-AA36-AE45DA4757BC}";
+inline constexpr std::string_view kClassGuid = "{BDD65BD8-A8B0-4DE2-9A81-DD907FF4ED3E}";
+inline constexpr std::string_view kDefaultInterfaceGuid = "{735625D8-F214-4436-A696-D38A6D368EC3}";
+inline constexpr std::string_view kEventInterfaceGuid = "{A9E089EA-D9FD-4DF2-A01A-6BB14D66622E}";
+
+/// The property pages the control offers.
+inline constexpr std::array<std::string_view, 2> kPropertyPages = {"StandardFont", "StandardColor"};
+
+/// The dispatch identifier of the default member.
+inline constexpr int32_t kDispIdDefault = 0;
+/// The standard dispatch identifier of an Enabled property.
+inline constexpr int32_t kDispIdEnabled = -514;
+
+inline constexpr ParamInfo kSetTextParams[] = {{"sText", ValueType::String}};
+
+/// Members of the default interface, in interface order.
+inline constexpr MemberInfo kMembers[] = {
+    {"Text", kDispIdDefault, MemberKind::Property, ValueType::String, "NewText", false, {}, {}, {}, {}},
+    {"Mask", 0x68030008, MemberKind::Property, ValueType::String, "NewMask", false, {}, {}, {}, {}},
+    {"ValMin", 0x68030007, MemberKind::Property, ValueType::Double, "dValMin", true, {}, {}, {}, {}},
+    {"Enabled", kDispIdEnabled, MemberKind::Property, ValueType::Boolean, "bNewValue", false,
+     "Returns/sets a value that determines whether an objects can respond to user-generatd events.",
+     "Behavior", {}, {}},
+    {"Font", 0x68030006, MemberKind::Property, ValueType::Font, "fFont", false, {}, "Font",
+     "StandardFont", {}},
+    {"Locked", 0x68030005, MemberKind::Property, ValueType::Boolean, "bLocked", false, {}, {}, {}, {}},
+    {"BackColor", 0x68030004, MemberKind::Property, ValueType::Colour, "oBackColor", false, {}, {}, {},
+     {}},
+    {"SelStart", 0x68030003, MemberKind::Property, ValueType::Int16, "iSelStart", true, {}, {}, {}, {}},
+    {"SelLength", 0x68030002, MemberKind::Property, ValueType::Int16, "iSelLength", true, {}, {}, {},
+     {}},
+    {"PasswordChar", 0x68030001, MemberKind::Property, ValueType::String, "sPasswordChar", false, {},
+     {}, {}, {}},
+    {"ValMax", 0x68030000, MemberKind::Property, ValueType::Double, "dValMax", true, {}, {}, {}, {}},
+    {"SetFocus", 0x6003002b, MemberKind::Method, ValueType::Void, {}, false, {}, {}, {}, {}},
+    {"Refresh", 0x6003002d, MemberKind::Method, ValueType::Void, {}, false, {}, {}, {}, {}},
+    {"GetText", 0x6003002e, MemberKind::Method, ValueType::String, {}, false, {}, {}, {}, {}},
+    {"SetText", 0x6003002f, MemberKind::Method, ValueType::Void, {}, false, {}, {}, {},
+     kSetTextParams},
+};
+
+inline constexpr ParamInfo kKeyParams[] = {{"KeyCode", ValueType::Int16}, {"Shift", ValueType::Int16}};
+inline constexpr ParamInfo kKeyPressParams[] = {{"KeyAscii", ValueType::Int16}};
+inline constexpr ParamInfo kMouseParams[] = {{"Button", ValueType::Int16},
+                                             {"Shift", ValueType::Int16},
+                                             {"X", ValueType::Single},
+                                             {"Y", ValueType::Single}};
+
+/// Events of the event interface, in interface order.
+inline constexpr EventInfo kEvents[] = {
+    {"Change", 1, {}},
+    {"KeyDown", 2, kKeyParams},
+    {"KeyPress", 3, kKeyPressParams},
+    {"KeyUp", 4, kKeyParams},
+    {"MouseDown", 5, kMouseParams},
+    {"MouseMove", 6, kMouseParams},
+    {"MouseUp", 7, kMouseParams},
+    {"Click", 8, {}},
+    {"DblClick", 9, {}},
+};
+
+/// The member with dispatch identifier `dispId`, or nullptr.
+constexpr const MemberInfo* findMember(int32_t dispId) {
+  for (const MemberInfo& m : kMembers) {
+    if (m.DispId == dispId) {
+      return &m;
+    }
+  }
+  return nullptr;
+}
+
+/// The event with dispatch identifier `dispId`, or nullptr.
+constexpr const EventInfo* findEvent(int32_t dispId) {
+  for (const EventInfo& e : kEvents) {
+    if (e.DispId == dispId) {
+      return &e;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace mkvorn::shell
