@@ -1,1 +1,197 @@
-// placeholder
+#include "mask/compile.h"
+
+#include "host/error.h"
+#include "mask/state.h"
+#include "mask/text.h"
+#include "mask/value.h"
+
+#include <cstddef>
+#include <utility>
+
+namespace mkvorn::mask {
+
+namespace {
+
+bool isOneChar(const std::u16string& sep, char16_t ch) {
+  return sep.size() == 1 && ch == sep[0];
+}
+
+bool isSeparator(const State& state, char16_t ch) {
+  return isOneChar(state.DecimalSep, ch) || isOneChar(state.ThousandsSep, ch);
+}
+
+MaskClass classOf(char16_t ch) {
+  switch (ch) {
+    case u'0':
+    case u'#':
+      return ClassDigit;
+    case u'X':
+    case u'x':
+      return ClassAny;
+    case u'?':
+      return ClassLetter;
+    default:
+      return ClassLiteral;
+  }
+}
+
+// The length of `mask` without its leading and trailing blanks; the positions that count are
+// the first ones of the mask itself, so a leading blank takes part in the tests.
+size_t trimmedLength(std::u16string_view mask) {
+  return trim(mask).size();
+}
+
+// Numeric mode: the decimal places, the zero display and the capacity that ValMax takes.
+void compileNumeric(Control& ctl) {
+  ctl.ReversedMask = ReverseString(ctl.MappedMask);
+  const std::u16string& reversed = ctl.ReversedMask;
+
+  const size_t decimalAt =
+      ctl.DecimalSep.empty() ? std::u16string::npos : reversed.find(ctl.DecimalSep);
+  ctl.DecimalPlaces = decimalAt == std::u16string::npos
+                          ? int16_t{0}
+                          : toInt16Checked(static_cast<int64_t>(decimalAt));
+
+  // The zero display is the rightmost run of "0" positions, with the "." or "," right after each
+  // of them (read from the right). Only the mask's own "." and "," count here, whatever the
+  // locale's separators are.
+  int64_t d = 1;
+  while (charAt(reversed, d) == u"0") {
+    ++d;
+    if (IsMaskSeparatorAt(reversed, d)) {
+      ++d;
+    }
+  }
+  ctl.Template = std::u16string(left(reversed, d - 1));
+
+  // The largest value the mask shows: every position a "9", the mask's "." and "," kept.
+  std::u16string capacity;
+  capacity.reserve(ctl.MappedMask.size());
+  for (const char16_t ch : ctl.MappedMask) {
+    capacity.push_back(ch == u'.' || ch == u',' ? ch : u'9');
+  }
+
+  // The box still shows the old display here; an empty box leaves ValMax as it is.
+  if (!readText(ctl).empty()) {
+    const double capacityValue = ctl.LocaleService.parseNumber(capacity);
+    ctl.ValMax = capacityValue;
+    ctl.reportChange(u"ValMax");
+  }
+}
+
+// Character mode: no capacity, and the display template when the mask has any position that is
+// not a free one.
+void compileCharacter(Control& ctl) {
+  ctl.ValMax = 0;
+  ctl.reportChange(u"ValMax");
+  ctl.ValMin = 0;
+  ctl.reportChange(u"ValMin");
+
+  ctl.Template.clear();
+  if (NeedsTemplate(ctl.MappedMask)) {
+    ctl.Template.reserve(ctl.MappedMask.size());
+    for (const char16_t ch : ctl.MappedMask) {
+      ctl.Template.push_back(classOf(ch) == ClassLiteral ? ch : u'_');
+    }
+  }
+}
+
+}  // namespace
+
+std::u16string MapMask(const State& state, std::u16string_view mask) {
+  std::u16string mapped;
+  mapped.reserve(mask.size());
+  for (const char16_t ch : mask) {
+    switch (ch) {
+      case u'Z':
+        mapped.push_back(u'#');
+        break;
+      case u'9':
+        mapped.push_back(u'0');
+        break;
+      case u',':
+        mapped += state.DecimalSep;
+        break;
+      case u'.':
+        mapped += state.ThousandsSep;
+        break;
+      default:
+        mapped.push_back(ch);
+        break;
+    }
+  }
+  return mapped;
+}
+
+bool IsNumericMask(const State& state, std::u16string_view mask) {
+  const size_t n = trimmedLength(mask);
+  for (size_t i = 0; i < n; ++i) {
+    const char16_t ch = mask[i];
+    if (ch != u'0' && ch != u'#' && !isSeparator(state, ch)) {
+      return false;
+    }
+  }
+  return n > 0;
+}
+
+MaskClass MaskCharClass(std::u16string_view mask, int64_t pos) {
+  const std::u16string_view ch = charAt(mask, pos);
+  return ch.empty() ? ClassLiteral : classOf(ch[0]);
+}
+
+bool AcceptsKey(std::u16string_view mask, int64_t pos, int16_t KeyAscii) {
+  switch (MaskCharClass(mask, pos)) {
+    case ClassLiteral:
+      return true;
+    case ClassDigit:
+      return KeyAscii >= 48 && KeyAscii <= 57;
+    case ClassLetter:
+      return (KeyAscii >= 65 && KeyAscii <= 90) || (KeyAscii >= 97 && KeyAscii <= 122);
+    case ClassAny:
+      return KeyAscii >= 32 && KeyAscii <= 255 && KeyAscii != 127;
+  }
+  return false;
+}
+
+bool NeedsTemplate(std::u16string_view mask) {
+  const size_t n = trimmedLength(mask);
+  for (size_t i = 0; i < n; ++i) {
+    if (classOf(mask[i]) != ClassAny) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void writeMask(Control& ctl, std::u16string_view NewMask) {
+  ctl.Mask = std::u16string(NewMask);
+  // Mask positions are 16-bit: a longer mask goes no further.
+  toInt16Checked(len(ctl.Mask));
+
+  std::u16string mapped = MapMask(ctl, ctl.Mask);
+  ctl.NumericMode = IsNumericMask(ctl, mapped);
+  // A new mask starts with a fresh display, so no decimal entry is in progress.
+  ctl.DecimalEntry = false;
+  ctl.MappedMask = std::move(mapped);
+  ctl.MaxLen = ctl.MappedMask.empty() ? int16_t{255} : toInt16Checked(len(ctl.MappedMask));
+  ctl.txtText.setMaxLength(ctl.MaxLen);
+  ctl.txtNumber.setMaxLength(ctl.MaxLen);
+
+  if (ctl.NumericMode) {
+    compileNumeric(ctl);
+  } else {
+    compileCharacter(ctl);
+  }
+
+  writeText(ctl, ctl.NumericMode ? ReverseString(ctl.Template) : std::u16string(ctl.Template));
+
+  ctl.txtNumber.setEnabled(ctl.NumericMode);
+  ctl.txtNumber.setVisible(ctl.NumericMode);
+  ctl.txtText.setEnabled(!ctl.NumericMode);
+  ctl.txtText.setVisible(!ctl.NumericMode);
+
+  ctl.UserControl.repaint();
+  ctl.reportChange(u"Mask");
+}
+
+}  // namespace mkvorn::mask
