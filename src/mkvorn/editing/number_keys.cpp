@@ -1,1 +1,347 @@
-// placeholder
+// The handlers of txtNumber. Digits go in next to the caret and the whole display is formatted
+// again, so the thousands separators move as the number grows; in the decimal part digits are
+// written over. Backspace and Delete remove digits and format what is left. Each key handler only
+// works out the display and the caret; the box then edits in its own way and the change handler
+// puts the computed display in place of whatever the box made of the key.
+#include "editing/handlers.h"
+#include "host/error.h"
+#include "host/events.h"
+#include "mask/number_format.h"
+#include "mask/state.h"
+#include "mask/text.h"
+
+#include <string>
+#include <string_view>
+
+namespace mkvorn::editing {
+
+namespace {
+
+constexpr int16_t kDigitZero = 48;
+constexpr int16_t kDigitNine = 57;
+constexpr int16_t kCommaKey = 44;
+constexpr int16_t kPointKey = 46;
+
+/// The 1-based position of the first decimal separator in `text`, 0 when there is none.
+int64_t decimalSepPos(const mask::Control& ctl, std::u16string_view text) {
+  if (ctl.DecimalSep.empty()) {
+    return 0;
+  }
+  const size_t found = text.find(ctl.DecimalSep);
+  return found == std::u16string_view::npos ? 0 : static_cast<int64_t>(found) + 1;
+}
+
+bool isDecimalSepAt(const mask::Control& ctl, std::u16string_view text, int64_t pos) {
+  const std::u16string_view ch = mask::charAt(text, pos);
+  return !ch.empty() && ch == ctl.DecimalSep;
+}
+
+/// The key that sends the caret to the decimal part: "," or "." as the locale's decimal
+/// separator is; no key under any other separator.
+bool isDecimalKey(const mask::Control& ctl, int16_t KeyAscii) {
+  return (KeyAscii == kCommaKey && ctl.DecimalSep == u",") ||
+         (KeyAscii == kPointKey && ctl.DecimalSep == u".");
+}
+
+/// Whether the display holds no digit other than "0" (the value zero).
+bool isZeroValue(std::u16string_view text) {
+  for (const char16_t ch : text) {
+    if (ch >= u'1' && ch <= u'9') {
+      return false;
+    }
+  }
+  return true;
+}
+
+/// `text` with "0" put in front of it until it has `width` characters.
+std::u16string padWithZeros(std::u16string_view text, int64_t width) {
+  std::u16string out;
+  if (mask::len(text) < width) {
+    out.assign(static_cast<size_t>(width - mask::len(text)), u'0');
+  }
+  out += text;
+  return out;
+}
+
+/// Replaces the character at 1-based `pos` of `text`.
+void replaceAt(std::u16string& text, int64_t pos, char16_t ch) {
+  text[static_cast<size_t>(pos - 1)] = ch;
+}
+
+/// Backspace: the digit before the caret goes (after a separator, the digit after it), and what
+/// is left is formatted again. A display as short as the zero display turns the digit into "0".
+void backspaceKey(mask::Control& ctl) {
+  const host::EditBox& box = ctl.txtNumber;
+  const std::u16string Shown = box.text();
+  const int64_t Start = box.selStart();
+  if (Start == 0) {
+    return;
+  }
+
+  int64_t Pos = Start;
+  while (mask::IsSeparatorAt(ctl, Shown, Pos)) {
+    ++Pos;
+  }
+  if (Pos > mask::len(Shown)) {
+    // Only separators from the caret to the end (a display that ends in one): the last digit
+    // before the caret goes instead; with none, there is nothing to remove.
+    Pos = Start < mask::len(Shown) ? Start : mask::len(Shown);
+    while (Pos >= 1 && mask::IsSeparatorAt(ctl, Shown, Pos)) {
+      --Pos;
+    }
+    if (Pos == 0) {
+      return;
+    }
+  }
+
+  if (mask::len(Shown) == mask::len(ctl.Template)) {
+    std::u16string shorter = Shown;
+    replaceAt(shorter, Pos, u'0');
+    ctl.EditBuffer = std::move(shorter);
+  } else {
+    std::u16string Left(mask::left(Shown, Pos - 1));
+    if (Left.empty()) {
+      Left = u"0";
+    }
+    const std::u16string_view Right = mask::right(Shown, mask::len(Shown) - Pos);
+    ctl.EditBuffer = mask::FormatNumber(ctl, Left.append(Right));
+  }
+
+  // The caret goes before the digit that went, past any separator left of it, never below 0.
+  if (Pos <= 1) {
+    Pos = 0;
+  } else {
+    --Pos;
+    while (Pos > 0 && mask::IsSeparatorAt(ctl, Shown, Pos)) {
+      --Pos;
+    }
+  }
+  if (Pos > 0 && mask::len(Shown) - mask::len(ctl.EditBuffer) > 1) {
+    --Pos;  // A separator went with the digit.
+  }
+  ctl.CaretPos = toInt16Checked(Pos);
+}
+
+/// Delete: the selection goes, or the digit after the caret. Returns false on the paths that
+/// raise no KeyDown: everything selected, and a separator after the caret (the caret steps over
+/// it and the display of the last edit stays).
+bool deleteKey(mask::Control& ctl) {
+  host::EditBox& box = ctl.txtNumber;
+  const std::u16string Shown = box.text();
+  const int64_t Start = box.selStart();
+
+  if (box.selLength() == mask::len(Shown)) {
+    ctl.CaretPos = 0;
+    ctl.EditBuffer = mask::ReverseString(ctl.Template);
+    return false;
+  }
+
+  if (box.selLength() <= 1) {
+    const int64_t next = toInt32Checked(Start + 1);
+    if (mask::IsSeparatorAt(ctl, Shown, next)) {
+      ctl.CaretPos = toInt16Checked(next);
+      return false;
+    }
+    box.setSelLength(1);  // Stays 0 at the end of the text, where there is nothing to select.
+  }
+  const int64_t Length = box.selLength();
+
+  std::u16string Left(mask::left(Shown, Start));
+  if (Left.empty()) {
+    Left = u"0";
+  }
+  const std::u16string_view Right = mask::right(Shown, mask::len(Shown) - (Start + Length));
+  const int64_t places = ctl.DecimalPlaces;
+
+  std::u16string Work;
+  if (places == 0) {
+    Work = Left;
+    Work += Right;
+  } else {
+    std::u16string joined = Left;
+    joined += Right;
+    if (decimalSepPos(ctl, joined) == 0 && mask::len(Right) <= places) {
+      // The decimal separator went: the remaining digits are read again, their last
+      // DecimalPlaces digits as the decimals.
+      const std::u16string digits = mask::StripSeparators(ctl, joined);
+      if (mask::len(digits) > places) {
+        Work = mask::left(digits, mask::len(digits) - places);
+        Work += ctl.DecimalSep;
+        Work += mask::right(digits, places);
+      } else {
+        Work = u"0" + ctl.DecimalSep + padWithZeros(digits, places);
+      }
+    } else {
+      // In the decimal part the deleted digit becomes "0" and the digits after it stay put.
+      Work = Left;
+      Work += padWithZeros(Right, places);
+    }
+  }
+
+  ctl.EditBuffer = mask::FormatNumber(ctl, Work);
+  ctl.CaretPos = toInt16Checked(mask::len(ctl.EditBuffer) == mask::len(Shown) ? Start + 1 : Start);
+  return true;
+}
+
+}  // namespace
+
+void txtNumber_KeyDown(mask::Control& ctl, int16_t& KeyCode, int16_t& Shift) {
+  if (ctl.NumericMode && KeyCode == host::keys::kBack) {
+    backspaceKey(ctl);
+  } else if (ctl.NumericMode && KeyCode == host::keys::kDelete) {
+    if (!deleteKey(ctl)) {
+      return;
+    }
+  }
+  ctl.events().KeyDown(KeyCode, Shift);
+}
+
+void txtNumber_KeyPress(mask::Control& ctl, int16_t& KeyAscii) {
+  host::EditBox& box = ctl.txtNumber;
+
+  // The container sees the key first and may change or cancel it.
+  ctl.events().KeyPress(KeyAscii);
+
+  if (KeyAscii == host::keys::kBack || KeyAscii == host::keys::kReturn) {
+    return;
+  }
+  if (isDecimalKey(ctl, KeyAscii) && ctl.DecimalPlaces > 0) {
+    ctl.DecimalEntry = true;
+    box.setSelStart(toInt32Checked(decimalSepPos(ctl, box.text())));
+    KeyAscii = 0;
+    return;
+  }
+  // Everything else that is not a digit is swallowed, the decimal key of a mask without
+  // decimals included: it has no decimal part to go to.
+  if (KeyAscii < kDigitZero || KeyAscii > kDigitNine) {
+    KeyAscii = 0;
+    return;
+  }
+
+  const std::u16string Shown = box.text();
+  const int64_t Start = box.selStart();
+  const int64_t Length = box.selLength();
+
+  // Refusals: a caret beyond the mask, the end of the decimal part, and a selection across the
+  // decimal separator while the decimals are being entered.
+  if (Start > mask::len(ctl.MappedMask)) {
+    KeyAscii = 0;
+    return;
+  }
+  if (Start >= mask::len(Shown) && ctl.DecimalEntry) {
+    KeyAscii = 0;
+    return;
+  }
+  const std::u16string selected = box.selText();
+  const bool overSelection = Length != mask::len(Shown) && Length > 1;
+  if (overSelection && decimalSepPos(ctl, selected) != 0 && ctl.DecimalEntry) {
+    box.setSelLength(0);
+    KeyAscii = 0;
+    return;
+  }
+
+  const bool Full = mask::len(Shown) >= mask::len(ctl.MappedMask);
+  if (ctl.DecimalPlaces != 0 && Start >= toInt32Checked(mask::len(Shown) - ctl.DecimalPlaces)) {
+    ctl.DecimalEntry = true;  // The caret stands in the decimal part.
+  }
+
+  const char16_t digit = static_cast<char16_t>(KeyAscii);
+  std::u16string Work = Shown;
+  bool Inserted = false;
+  int64_t Pos = toInt32Checked(Start + 1);
+
+  if (!isDecimalSepAt(ctl, Shown, Pos)) {
+    while (mask::IsSeparatorAt(ctl, Shown, Pos)) {
+      ++Pos;
+    }
+  } else if (Full) {
+    ctl.DecimalEntry = true;  // A full box takes the digit as the first decimal.
+    ++Pos;
+  } else {
+    ctl.DecimalEntry = false;  // Back in the integer part: the digit joins its last digit.
+    --Pos;
+  }
+
+  if (Pos == 0) {
+    // The display begins with the decimal separator: the digit becomes the integer part.
+    Work.insert(Work.begin(), digit);
+    Inserted = true;
+  } else {
+    if (Pos >= mask::len(Shown)) {
+      Pos = mask::len(Shown);
+    }
+
+    // Typing over a selection of several digits writes the digit over the first of them and
+    // lets the rest go; reading it as an insertion could push the typed digit out of the text.
+    const bool replacesDigits =
+        overSelection && mask::len(mask::StripSeparators(ctl, selected)) > 1;
+
+    if (Length == mask::len(Shown) || Shown.empty()) {
+      Work = std::u16string(1, digit);
+      Pos = 1;
+    } else if (ctl.DecimalEntry || Full || isZeroValue(Shown) || replacesDigits) {
+      replaceAt(Work, Pos, digit);
+    } else {
+      Work.insert(static_cast<size_t>(Pos), 1, digit);
+      Inserted = true;
+    }
+
+    if (replacesDigits) {
+      // A display without decimal separator is all integer part.
+      int64_t decimalAt = decimalSepPos(ctl, Shown);
+      if (decimalAt == 0) {
+        decimalAt = mask::len(Shown) + 1;
+      }
+      if (Pos < decimalAt) {
+        const std::u16string rest(mask::right(Work, mask::len(Work) - (Start + Length)));
+        Work.resize(static_cast<size_t>(Pos));
+        Work += rest;
+      } else {
+        // In the decimal part the other selected digits become "0" in their places.
+        for (int64_t q = Start + 1; q <= Start + Length; ++q) {
+          if (q != Pos && !mask::IsSeparatorAt(ctl, Work, q)) {
+            replaceAt(Work, q, u'0');
+          }
+        }
+      }
+    }
+  }
+
+  ctl.EditBuffer = mask::FormatNumber(ctl, Work);
+
+  // The caret: after the typed digit, past separators, and one further when a separator
+  // appeared with the digit; at the start when the display became shorter.
+  const int64_t grown = mask::len(ctl.EditBuffer) - mask::len(Shown);
+  if (Inserted && grown > 0) {
+    ++Pos;
+  }
+  while (mask::IsSeparatorAt(ctl, ctl.EditBuffer, Pos)) {
+    ++Pos;
+  }
+  if (grown > 1) {
+    ++Pos;
+    while (mask::IsSeparatorAt(ctl, ctl.EditBuffer, Pos)) {
+      ++Pos;
+    }
+  } else if (grown < 0) {
+    Pos = 0;
+  }
+  ctl.CaretPos = toInt16Checked(Pos);
+
+  // A full box would refuse the digit and report no change, so the display is put in place here.
+  if (Full) {
+    box.setText(ctl.EditBuffer);
+    box.setSelStart(ctl.CaretPos);
+  }
+}
+
+void txtNumber_Change(mask::Control& ctl) {
+  host::EditBox& box = ctl.txtNumber;
+  if (!ctl.EditBuffer.empty()) {
+    box.setText(ctl.EditBuffer);
+  }
+  box.setSelStart(ctl.CaretPos);
+  ctl.events().Change();
+}
+
+}  // namespace mkvorn::editing
