@@ -2,14 +2,6 @@
 // exactly as the control expects of a host. Tests, tools, fuzzers and benchmarks run on it.
 #pragma once
 
-#include <cstdint>
-#include <functional>
-#include <map>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "host/edit_box.h"
 #include "host/events.h"
 #include "host/label.h"
@@ -18,6 +10,14 @@
 #include "host/site.h"
 #include "host/surface.h"
 #include "host/variant.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace mkvorn::reference {
 
@@ -28,6 +28,8 @@ struct Clipboard {
 
 /// The key code and shift state that typing `ch` produces: digits 48..57, letters their upper-case
 /// code (Shift 1 for an upper-case letter), space 32, "," 188, "-" 189, "." 190, "/" 191;
+/// Backspace (U+0008) 8 and Enter (U+000D) 13; the clipboard control codes U+0003, U+0016 and
+/// U+0018 are Ctrl+C, Ctrl+V and Ctrl+X (key codes 67, 86, 88 with Shift 2).
 /// KeyCode 0 and Shift 0 for any other character.
 struct KeyStroke {
   int16_t KeyCode = 0;
@@ -83,6 +85,8 @@ class EditBox final : public host::EditBox {
   void setMinimumHeight(float height);
   /// When set, setFocus raises this error (a box that cannot take the focus).
   void setFocusRefusal(std::optional<int32_t> errorNumber);
+  /// The box that loses the focus when this one takes it (the other box of the same surface).
+  void setFocusPeer(EditBox* peer);
 
   // User actions.
   /// One keystroke: `KeyAscii` is the character code of a key that produces one (a printable
@@ -99,10 +103,18 @@ class EditBox final : public host::EditBox {
   void dblClick();
 
  private:
+  // The editing verbs return true when they changed the text.
   bool acceptsUserActions() const;
-  void editForCode(int16_t KeyAscii);
-  void actOnKey(int16_t KeyCode, int16_t Shift);
-  void replaceSelection(std::u16string_view with);
+  bool editForCode(int16_t KeyAscii);
+  bool actOnKey(int16_t KeyCode, int16_t Shift);
+  bool insertTyped(std::u16string_view typed);
+  bool removeBackward();
+  bool removeForward();
+  bool paste();
+  bool cut();
+  void copy();
+  void moveCaret(int32_t position, bool extend);
+  bool replaceSelection(std::u16string_view with);
   void notifyChange();
 
   const host::Locale& m_locale;
@@ -125,6 +137,7 @@ class EditBox final : public host::EditBox {
   float m_top = 0;
   float m_left = 0;
   std::optional<int32_t> m_focusRefusal;
+  EditBox* m_focusPeer = nullptr;
 };
 
 /// The reference label.
