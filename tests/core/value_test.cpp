@@ -1,0 +1,202 @@
+// Text, GetText and SetText on a control of the reference host, in numeric, character-mask and
+// plain mode.
+#include "mask/value.h"
+
+#include "hosts/reference/reference_host.h"
+#include "mask/compile.h"
+#include "mask/state.h"
+#include "mask/text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+namespace mask = mkvorn::mask;
+namespace reference = mkvorn::reference;
+using mask::toUtf8;
+
+// A bare control (no handlers on its boxes) with fixed separators and a compiled mask.
+class ValueFixture {
+ public:
+  ValueFixture(std::u16string_view decimalSep, std::u16string_view thousandsSep)
+      : m_locale(std::u16string(decimalSep), std::u16string(thousandsSep)),
+        m_host(m_locale),
+        m_ctl(m_host.site()) {
+    m_ctl.DecimalSep = decimalSep;
+    m_ctl.ThousandsSep = thousandsSep;
+  }
+
+  mask::Control& ctl() { return m_ctl; }
+  reference::Host& host() { return m_host; }
+
+ private:
+  reference::FixedLocale m_locale;
+  reference::Host m_host;
+  mask::Control m_ctl;
+};
+
+enum class Op { SetText, WriteText };
+
+struct ValueCase {
+  std::string_view Name;
+  std::u16string_view Mask;
+  Op Operation;
+  std::u16string_view Value;
+  std::u16string_view Shown;  // The active box's text afterwards.
+  std::u16string_view Raw;    // GetText afterwards.
+  std::u16string_view Read;   // Text read afterwards.
+  std::u16string_view DecimalSep = u",";
+  std::u16string_view ThousandsSep = u".";
+};
+
+void PrintTo(const ValueCase& c, std::ostream* os) {
+  *os << c.Name << ": mask \"" << toUtf8(c.Mask) << "\" "
+      << (c.Operation == Op::SetText ? "SetText" : "Text =") << " \"" << toUtf8(c.Value)
+      << "\" shows \"" << toUtf8(c.Shown) << "\"";
+}
+
+std::string caseName(const testing::TestParamInfo<ValueCase>& param) {
+  return std::string(param.param.Name);
+}
+
+constexpr std::u16string_view kMoney = u"#.##0,00";
+constexpr std::u16string_view kDate = u"99/99/9999";
+
+const ValueCase kValueCases[] = {
+    // Raw numeric values: the last DecimalPlaces digits are the decimals.
+    {"RawOneDigit", kMoney, Op::SetText, u"5", u"0,05", u"005", u"0,05"},
+    {"RawTwoDigits", kMoney, Op::SetText, u"56", u"0,56", u"056", u"0,56"},
+    {"RawFull", kMoney, Op::SetText, u"123456", u"1.234,56", u"123456", u"1.234,56"},
+    {"RawCutToDigitPositions", kMoney, Op::SetText, u"123456789", u"1.234,56", u"123456",
+     u"1.234,56"},
+    {"RawEmpty", kMoney, Op::SetText, u"", u"0,00", u"000", u"0,00"},
+    {"RawCompletedFromTwoZeros", u"#.#00,00", Op::SetText, u"5", u"00,05", u"0005", u"00,05"},
+    {"RawUnderEmptyTemplateUnformatted", u"#.###,##", Op::SetText, u"123456", u"1234,56", u"123456",
+     u"1234,56"},
+    {"RawWholeMask", u"#.##0", Op::SetText, u"12345", u"1.234", u"1234", u"1.234"},
+    {"RawZerosMaskCompleted", u"000", Op::SetText, u"5", u"005", u"005", u"005"},
+    {"RawPointLocale", kMoney, Op::SetText, u"123456", u"1,234.56", u"123456", u"1,234.56", u".",
+     u","},
+    // Numeric values in display form: thousands separators go, the decimal part is aligned.
+    {"DecimalValue", kMoney, Op::SetText, u"1234,5", u"1.234,50", u"123450", u"1.234,50"},
+    {"DecimalValueFull", kMoney, Op::SetText, u"1234,56", u"1.234,56", u"123456", u"1.234,56"},
+    {"DisplayForm", kMoney, Op::SetText, u"1.234,56", u"1.234,56", u"123456", u"1.234,56"},
+    {"ShortDecimalAligned", kMoney, Op::SetText, u"5,5", u"5,50", u"550", u"5,50"},
+    {"TrailingDecimalSep", kMoney, Op::SetText, u"12,", u"12,00", u"1200", u"12,00"},
+    {"IntegerPartCut", kMoney, Op::SetText, u"123456,7", u"1.234,70", u"123470", u"1.234,70"},
+    {"ThousandsOnlyIsRaw", kMoney, Op::SetText, u"1.234", u"12,34", u"1234", u"12,34"},
+    {"DecimalValueUnderEmptyTemplate", u"#.###,##", Op::SetText, u"1.234,5", u"1.234,50", u"123450",
+     u"1.234,50"},
+    {"DecimalValueWholeMaskDropsDecimals", u"#.##0", Op::SetText, u"1.234,9", u"1.234", u"1234",
+     u"1.234"},
+    {"DecimalValuePointLocale", kMoney, Op::SetText, u"1,234.5", u"1,234.50", u"123450",
+     u"1,234.50", u".", u","},
+    // Numeric Text writes are formatted, not cut.
+    {"WriteWholeUnits", kMoney, Op::WriteText, u"1234", u"1.234,00", u"123400", u"1.234,00"},
+    {"WriteLongerThanMask", kMoney, Op::WriteText, u"123456789", u"123456.789,00", u"12345678900",
+     u"123456.789,00"},
+    {"WriteEmpty", kMoney, Op::WriteText, u"", u"0,00", u"000", u"0,00"},
+    {"WriteBlanks", kMoney, Op::WriteText, u"   ", u"0,00", u"000", u"0,00"},
+    {"WriteTrimmed", kMoney, Op::WriteText, u" 12,5 ", u"12,50", u"1250", u"12,50"},
+    // Character mask: SetText places one character per display position.
+    {"DateWhole", kDate, Op::SetText, u"12/05/2020", u"12/05/2020", u"12052020", u"12/05/2020"},
+    {"DateDigitsOnlyShift", kDate, Op::SetText, u"12052020", u"12/52/20__", u"125220  ",
+     u"12/52/20__"},
+    {"DateBlankLeavesPosition", kDate, Op::SetText, u"1 /05/2020", u"1_/05/2020", u"1 052020",
+     u"1_/05/2020"},
+    {"DateEmpty", kDate, Op::SetText, u"", u"__/__/____", u"        ", u"__/__/____"},
+    {"DateSurplusIgnored", kDate, Op::SetText, u"12/05/20201234", u"12/05/2020", u"12052020",
+     u"12/05/2020"},
+    {"DateWriteIgnoresMask", kDate, Op::WriteText, u"abc", u"abc", u"ab", u"abc"},
+    {"DateWriteTrimmed", kDate, Op::WriteText, u" 12/05/2020  ", u"12/05/2020", u"12052020",
+     u"12/05/2020"},
+    // Plain entry: the value as it stands.
+    {"PlainSetKeepsBlanks", u"", Op::SetText, u" ab ", u" ab ", u" ab ", u"ab"},
+    {"PlainWriteTrims", u"XXXXX", Op::WriteText, u"  ab  ", u"ab", u"ab", u"ab"},
+    {"PlainSetNotCut", u"XXX", Op::SetText, u"abcdef", u"abcdef", u"abcdef", u"abcdef"},
+};
+
+class ValueTest : public testing::TestWithParam<ValueCase> {};
+
+TEST_P(ValueTest, ShowsAndReadsBack) {
+  const ValueCase& c = GetParam();
+  ValueFixture fixture(c.DecimalSep, c.ThousandsSep);
+  mask::Control& ctl = fixture.ctl();
+  mask::writeMask(ctl, c.Mask);
+  fixture.host().UserControl.clearPropertyChanges();
+
+  if (c.Operation == Op::SetText) {
+    mask::SetText(ctl, c.Value);
+  } else {
+    mask::writeText(ctl, c.Value);
+  }
+
+  EXPECT_EQ(toUtf8(ctl.activeBox().text()), toUtf8(c.Shown));
+  EXPECT_EQ(toUtf8(ctl.EditBuffer), toUtf8(c.Shown));
+  EXPECT_EQ(toUtf8(mask::GetText(ctl)), toUtf8(c.Raw));
+  EXPECT_EQ(toUtf8(mask::readText(ctl)), toUtf8(c.Read));
+  // Only a Text write is reported to the container.
+  const auto& changes = fixture.host().UserControl.propertyChanges();
+  if (c.Operation == Op::SetText) {
+    EXPECT_TRUE(changes.empty());
+  } else {
+    EXPECT_EQ(changes, std::vector<std::u16string>{u"Text"});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ValueTest, testing::ValuesIn(kValueCases), caseName);
+
+// Writing the empty text resets the selection and the caret; blanks, which also show the zero
+// display, leave both alone, as does SetText.
+TEST(ValueSelection, OnlyEmptyTextResetsSelectionAndCaret) {
+  struct Step {
+    std::string_view Name;
+    Op Operation;
+    std::u16string_view Value;
+    bool Resets;
+  };
+  constexpr Step kSteps[] = {
+      {"Blanks", Op::WriteText, u"   ", false},
+      {"SetEmpty", Op::SetText, u"", false},
+      {"Empty", Op::WriteText, u"", true},
+  };
+  for (const Step& step : kSteps) {
+    SCOPED_TRACE(step.Name);
+    ValueFixture fixture(u",", u".");
+    mask::Control& ctl = fixture.ctl();
+    mask::writeMask(ctl, kMoney);
+    ctl.txtNumber.setSelStart(1);
+    ctl.txtNumber.setSelLength(2);
+    ctl.CaretPos = 3;
+    if (step.Operation == Op::SetText) {
+      mask::SetText(ctl, step.Value);
+    } else {
+      mask::writeText(ctl, step.Value);
+    }
+    EXPECT_EQ(ctl.txtNumber.text(), u"0,00");
+    EXPECT_EQ(ctl.txtNumber.selStart(), step.Resets ? 0 : 1);
+    EXPECT_EQ(ctl.txtNumber.selLength(), step.Resets ? 0 : 2);
+    EXPECT_EQ(ctl.CaretPos, step.Resets ? 0 : 3);
+  }
+}
+
+// A million digits go through Text and SetText whole, the raw value cut to the mask.
+TEST(ValueLong, MillionDigits) {
+  ValueFixture fixture(u",", u".");
+  mask::Control& ctl = fixture.ctl();
+  mask::writeMask(ctl, kMoney);
+  const std::u16string digits(1000000, u'4');
+  mask::writeText(ctl, digits);
+  EXPECT_EQ(ctl.txtNumber.text(), digits.substr(0, digits.size() - 3) + u".444,00");
+  EXPECT_EQ(mask::GetText(ctl), digits + u"00");
+  mask::SetText(ctl, digits);
+  EXPECT_EQ(ctl.txtNumber.text(), u"4.444,44");
+}
+
+}  // namespace
