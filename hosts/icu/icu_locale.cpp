@@ -1,0 +1,280 @@
+#include "hosts/icu/icu_locale.h"
+
+#include "host/error.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+#include <unicode/decimfmt.h>
+#include <unicode/fieldpos.h>
+#include <unicode/fmtable.h>
+#include <unicode/parsepos.h>
+#include <unicode/uchar.h>
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_err.h>
+#include <unicode/unistr.h>
+
+namespace mkvorn::icu {
+namespace {
+
+constexpr std::string_view kSource = "IcuLocale";
+
+[[noreturn]] void raiseInvalidArgument(std::string_view what) {
+  throw Error(kErrInvalidArgument, "Invalid procedure call or argument: " + std::string(what),
+              std::string(kSource));
+}
+
+::icu::UnicodeString toUnicode(std::u16string_view text) {
+  if (text.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+    raiseError(kErrOverflow);
+  }
+  return {text.data(), static_cast<int32_t>(text.size())};
+}
+
+std::u16string fromUnicode(const ::icu::UnicodeString& text) {
+  return {text.getBuffer(), static_cast<size_t>(text.length())};
+}
+
+// The separators must be those that go with the digits 0-9, which is what the control types and
+// shows, so a locale with native digits is asked for its Latin-digit symbols unless its name
+// chooses a numbering system itself.
+::icu::DecimalFormatSymbols symbolsFor(const ::icu::Locale& locale) {
+  ::icu::Locale withDigits(locale);
+  UErrorCode status = U_ZERO_ERROR;
+  if (withDigits.getKeywordValue<std::string>("numbers", status).empty() && U_SUCCESS(status)) {
+    withDigits.setKeywordValue("numbers", "latn", status);
+  }
+  if (U_FAILURE(status)) {
+    withDigits = locale;
+  }
+  status = U_ZERO_ERROR;
+  ::icu::DecimalFormatSymbols symbols(withDigits, status);
+  if (U_FAILURE(status)) {
+    raiseInvalidArgument(std::string("no number symbols for locale \"") + locale.getName() +
+                         "\" (" + u_errorName(status) + ")");
+  }
+  return symbols;
+}
+
+struct LanguageCodePage {
+  std::string_view Language;
+  std::string_view Script;  // "" for any script
+  int CodePage;
+};
+
+// Entries with a script come first so that they win over the language's usual code page.
+constexpr LanguageCodePage kCodePages[] = {
+    {"sr", "Latn", 1250}, {"bs", "Cyrl", 1251}, {"az", "Cyrl", 1251}, {"uz", "Cyrl", 1251},
+    {"zh", "Hant", 950},  {"cs", "", 1250},     {"pl", "", 1250},     {"hu", "", 1250},
+    {"sk", "", 1250},     {"sl", "", 1250},     {"hr", "", 1250},     {"ro", "", 1250},
+    {"sq", "", 1250},     {"bs", "", 1250},     {"tk", "", 1250},     {"ru", "", 1251},
+    {"uk", "", 1251},     {"be", "", 1251},     {"bg", "", 1251},     {"mk", "", 1251},
+    {"sr", "", 1251},     {"kk", "", 1251},     {"ky", "", 1251},     {"tt", "", 1251},
+    {"ba", "", 1251},     {"mn", "", 1251},     {"tg", "", 1251},     {"sah", "", 1251},
+    {"el", "", 1253},     {"tr", "", 1254},     {"az", "", 1254},     {"uz", "", 1254},
+    {"he", "", 1255},     {"yi", "", 1255},     {"ar", "", 1256},     {"fa", "", 1256},
+    {"ur", "", 1256},     {"ps", "", 1256},     {"lt", "", 1257},     {"lv", "", 1257},
+    {"et", "", 1257},     {"vi", "", 1258},     {"th", "", 874},      {"ja", "", 932},
+    {"zh", "", 936},      {"ko", "", 949},
+};
+
+int codePageFor(const ::icu::Locale& locale) {
+  // The likely script tells sr_RS (Cyrillic) from sr_Latn and zh_TW (traditional) from zh_CN.
+  ::icu::Locale full(locale);
+  UErrorCode status = U_ZERO_ERROR;
+  full.addLikelySubtags(status);
+  if (U_FAILURE(status)) {
+    full = locale;
+  }
+  const std::string_view language = full.getLanguage();
+  const std::string_view script = full.getScript();
+  for (const LanguageCodePage& entry : kCodePages) {
+    if (entry.Language == language && (entry.Script.empty() || entry.Script == script)) {
+      return entry.CodePage;
+    }
+  }
+  return 1252;
+}
+
+std::string converterNameFor(int codePage) {
+  return codePage == 932 ? std::string("windows-31j") : "windows-" + std::to_string(codePage);
+}
+
+struct ConverterCloser {
+  void operator()(UConverter* converter) const { ucnv_close(converter); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+// A converter that stops at an unmapped byte or character instead of substituting one, so that
+// a miss can be told from a real "?" or U+001A.
+Converter openConverter(const std::string& name) {
+  UErrorCode status = U_ZERO_ERROR;
+  Converter converter(ucnv_open(name.c_str(), &status));
+  if (U_FAILURE(status)) {
+    return nullptr;
+  }
+  ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+  ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                        &status);
+  if (U_FAILURE(status)) {
+    return nullptr;
+  }
+  return converter;
+}
+
+constexpr char16_t kQuestionMark = u'?';
+
+}  // namespace
+
+IcuLocale::IcuLocale(std::string_view name)
+    : IcuLocale(FromIcu{}, ::icu::Locale::createCanonical(std::string(name).c_str())) {
+  // ICU falls back to the root or the process locale for a name it has no data for, so the
+  // locale whose data was found must be of the language asked for.
+  UErrorCode status = U_ZERO_ERROR;
+  const ::icu::Locale valid = m_symbols.getLocale(ULOC_VALID_LOCALE, status);
+  const char* language = m_locale.getLanguage();
+  if (name.find('\0') != std::string_view::npos || m_locale.isBogus() || U_FAILURE(status) ||
+      *language == '\0' || std::strcmp(valid.getLanguage(), language) != 0) {
+    raiseInvalidArgument("unknown locale \"" + std::string(name.substr(0, name.find('\0'))) + "\"");
+  }
+}
+
+IcuLocale::IcuLocale(FromIcu, const ::icu::Locale& locale)
+    : m_locale(locale),
+      m_symbols(symbolsFor(locale)),
+      m_codePage(codePageFor(locale)),
+      m_converterName(converterNameFor(m_codePage)) {
+  if (!openConverter(m_converterName)) {
+    raiseInvalidArgument("no converter for code page " + std::to_string(m_codePage));
+  }
+}
+
+IcuLocale IcuLocale::processDefault() {
+  return {FromIcu{}, ::icu::Locale::getDefault()};
+}
+
+std::string IcuLocale::name() const {
+  return m_locale.getName();
+}
+
+std::u16string IcuLocale::formatNumber(double value, std::u16string_view format) const {
+  UErrorCode status = U_ZERO_ERROR;
+  ::icu::DecimalFormat formatter(toUnicode(format), m_symbols, status);
+  if (U_FAILURE(status)) {
+    raiseInvalidArgument("format text rejected (" + std::string(u_errorName(status)) + ")");
+  }
+  // Some locales (es) group only from five digits on; every grouping pattern groups 1636 here.
+  formatter.setMinimumGroupingDigits(1);
+  formatter.setRoundingMode(::icu::DecimalFormat::kRoundHalfUp);
+  ::icu::UnicodeString out;
+  ::icu::FieldPosition position(::icu::FieldPosition::DONT_CARE);
+  formatter.format(value, out, position, status);
+  if (U_FAILURE(status)) {
+    raiseInvalidArgument("number not formatted (" + std::string(u_errorName(status)) + ")");
+  }
+  return fromUnicode(out);
+}
+
+double IcuLocale::parseNumber(std::u16string_view text) const {
+  const size_t first = text.find_first_not_of(u' ');
+  if (first == std::u16string_view::npos) {
+    raiseError(kErrTypeMismatch);
+  }
+  text = text.substr(first, text.find_last_not_of(u' ') - first + 1);
+
+  // The thousands separator is accepted wherever it stands, so it goes before the strict parse.
+  ::icu::UnicodeString digits = toUnicode(text);
+  const ::icu::UnicodeString& grouping =
+      m_symbols.getConstSymbol(::icu::DecimalFormatSymbols::kGroupingSeparatorSymbol);
+  if (!grouping.isEmpty()) {
+    digits.findAndReplace(grouping, ::icu::UnicodeString());
+  }
+  bool hasDigit = false;
+  for (int32_t i = 0; i < digits.length() && !hasDigit; ++i) {
+    hasDigit = u_isdigit(digits.char32At(i)) != 0;
+  }
+  if (!hasDigit) {
+    raiseError(kErrTypeMismatch);
+  }
+
+  // parse() with a ParsePosition tells where the number ends; the status-only overload accepts a
+  // number followed by anything ("9,999,99" as 9,999).
+  UErrorCode status = U_ZERO_ERROR;
+  ::icu::DecimalFormat parser(u"#,##0.###", m_symbols, status);
+  if (U_FAILURE(status)) {
+    raiseInvalidArgument("number parser not built (" + std::string(u_errorName(status)) + ")");
+  }
+  parser.setLenient(false);
+  parser.setParseNoExponent(true);
+  ::icu::Formattable result;
+  ::icu::ParsePosition position(0);
+  parser.parse(digits, result, position);
+  if (position.getErrorIndex() != -1 || position.getIndex() != digits.length()) {
+    raiseError(kErrTypeMismatch);
+  }
+  const double value = result.getDouble(status);
+  if (U_FAILURE(status) || !std::isfinite(value)) {
+    raiseError(kErrTypeMismatch);
+  }
+  return value;
+}
+
+char16_t IcuLocale::charFromCode(int16_t keyAscii) const {
+  std::array<char, 2> bytes{};
+  int32_t count = 0;
+  if (keyAscii >= 0 && keyAscii <= 255) {
+    bytes[0] = static_cast<char>(static_cast<uint8_t>(keyAscii));
+    count = 1;
+  } else if (keyAscii < 0) {
+    // A double-byte code carries its lead byte in the high byte.
+    const auto code = static_cast<uint16_t>(keyAscii);
+    bytes[0] = static_cast<char>(static_cast<uint8_t>(code >> 8));
+    bytes[1] = static_cast<char>(static_cast<uint8_t>(code & 0xFF));
+    count = 2;
+  } else {
+    return kQuestionMark;
+  }
+  const Converter converter = openConverter(m_converterName);
+  if (!converter) {
+    return kQuestionMark;
+  }
+  std::array<UChar, 4> out{};
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t length = ucnv_toUChars(
+      converter.get(), out.data(), static_cast<int32_t>(out.size()), bytes.data(), count, &status);
+  if (U_FAILURE(status) || length != 1) {
+    return kQuestionMark;
+  }
+  return out[0];
+}
+
+int16_t IcuLocale::codeFromChar(char16_t ch) const {
+  constexpr int16_t kNoCode = 63;
+  if (U16_IS_SURROGATE(ch)) {
+    return kNoCode;
+  }
+  const Converter converter = openConverter(m_converterName);
+  if (!converter) {
+    return kNoCode;
+  }
+  std::array<char, 8> out{};
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t length = ucnv_fromUChars(converter.get(), out.data(),
+                                         static_cast<int32_t>(out.size()), &ch, 1, &status);
+  if (U_FAILURE(status)) {
+    return kNoCode;
+  }
+  const auto lead = static_cast<uint8_t>(out[0]);
+  if (length == 1) {
+    return lead;
+  }
+  if (length == 2) {
+    return static_cast<int16_t>(static_cast<uint16_t>((lead << 8) | static_cast<uint8_t>(out[1])));
+  }
+  return kNoCode;
+}
+
+}  // namespace mkvorn::icu
