@@ -19,6 +19,18 @@ enum class MemberKind : uint8_t { Property, Method };
 struct ParamInfo {
   std::string_view Name;
   ValueType Type;
+  /// Passed by reference: what the receiver stores into it is what the caller sees afterwards.
+  bool ByRef;
+};
+
+/// An interface of the type library.
+struct InterfaceInfo {
+  std::string_view Name;
+  std::string_view Guid;
+  /// Dual (callable through dispatch and directly); false for a dispatch-only interface.
+  bool Dual;
+  /// Hidden from object browsers.
+  bool Hidden;
 };
 
 /// A member of the default interface. A property has a getter and a setter in its place; the
@@ -69,10 +81,19 @@ inline constexpr int32_t kDispIdDefault = 0;
 /// The standard dispatch identifier of an Enabled property.
 inline constexpr int32_t kDispIdEnabled = -514;
 
-inline constexpr ParamInfo kSetTextParams[] = {{"sText", ValueType::String}};
+/// The control's default interface and its event interface. The class implements the first as its
+/// default interface and the second as its default source of events.
+inline constexpr InterfaceInfo kDefaultInterface = {kDefaultInterfaceName, kDefaultInterfaceGuid,
+                                                    true, true};
+inline constexpr InterfaceInfo kEventInterface = {kEventInterfaceName, kEventInterfaceGuid, false,
+                                                  true};
+
+inline constexpr ParamInfo kSetTextParams[] = {{"sText", ValueType::String, false}};
 
 /// Members of the default interface, in interface order.
+// clang-format off
 inline constexpr MemberInfo kMembers[] = {
+    // Name, DispId, Kind, Type, SetterParam, Hidden, HelpString, Category, PropertyPage, Params
     {"Text", kDispIdDefault, MemberKind::Property, ValueType::String, "NewText", false, {}, {}, {}, {}},
     {"Mask", 0x68030008, MemberKind::Property, ValueType::String, "NewMask", false, {}, {}, {}, {}},
     {"ValMin", 0x68030007, MemberKind::Property, ValueType::Double, "dValMin", true, {}, {}, {}, {}},
@@ -82,27 +103,25 @@ inline constexpr MemberInfo kMembers[] = {
     {"Font", 0x68030006, MemberKind::Property, ValueType::Font, "fFont", false, {}, "Font",
      "StandardFont", {}},
     {"Locked", 0x68030005, MemberKind::Property, ValueType::Boolean, "bLocked", false, {}, {}, {}, {}},
-    {"BackColor", 0x68030004, MemberKind::Property, ValueType::Colour, "oBackColor", false, {}, {}, {},
-     {}},
+    {"BackColor", 0x68030004, MemberKind::Property, ValueType::Colour, "oBackColor", false, {}, {}, {}, {}},
     {"SelStart", 0x68030003, MemberKind::Property, ValueType::Int16, "iSelStart", true, {}, {}, {}, {}},
-    {"SelLength", 0x68030002, MemberKind::Property, ValueType::Int16, "iSelLength", true, {}, {}, {},
-     {}},
-    {"PasswordChar", 0x68030001, MemberKind::Property, ValueType::String, "sPasswordChar", false, {},
-     {}, {}, {}},
+    {"SelLength", 0x68030002, MemberKind::Property, ValueType::Int16, "iSelLength", true, {}, {}, {}, {}},
+    {"PasswordChar", 0x68030001, MemberKind::Property, ValueType::String, "sPasswordChar", false, {}, {}, {}, {}},
     {"ValMax", 0x68030000, MemberKind::Property, ValueType::Double, "dValMax", true, {}, {}, {}, {}},
     {"SetFocus", 0x6003002b, MemberKind::Method, ValueType::Void, {}, false, {}, {}, {}, {}},
     {"Refresh", 0x6003002d, MemberKind::Method, ValueType::Void, {}, false, {}, {}, {}, {}},
     {"GetText", 0x6003002e, MemberKind::Method, ValueType::String, {}, false, {}, {}, {}, {}},
-    {"SetText", 0x6003002f, MemberKind::Method, ValueType::Void, {}, false, {}, {}, {},
-     kSetTextParams},
+    {"SetText", 0x6003002f, MemberKind::Method, ValueType::Void, {}, false, {}, {}, {}, kSetTextParams},
 };
+// clang-format on
 
-inline constexpr ParamInfo kKeyParams[] = {{"KeyCode", ValueType::Int16}, {"Shift", ValueType::Int16}};
-inline constexpr ParamInfo kKeyPressParams[] = {{"KeyAscii", ValueType::Int16}};
-inline constexpr ParamInfo kMouseParams[] = {{"Button", ValueType::Int16},
-                                             {"Shift", ValueType::Int16},
-                                             {"X", ValueType::Single},
-                                             {"Y", ValueType::Single}};
+inline constexpr ParamInfo kKeyParams[] = {{"KeyCode", ValueType::Int16, true},
+                                           {"Shift", ValueType::Int16, true}};
+inline constexpr ParamInfo kKeyPressParams[] = {{"KeyAscii", ValueType::Int16, true}};
+inline constexpr ParamInfo kMouseParams[] = {{"Button", ValueType::Int16, true},
+                                             {"Shift", ValueType::Int16, true},
+                                             {"X", ValueType::Single, true},
+                                             {"Y", ValueType::Single, true}};
 
 /// Events of the event interface, in interface order.
 inline constexpr EventInfo kEvents[] = {
