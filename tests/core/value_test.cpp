@@ -2,7 +2,6 @@
 // plain mode.
 #include "mask/value.h"
 
-#include "hosts/reference/reference_host.h"
 #include "mask/compile.h"
 #include "mask/state.h"
 #include "mask/text.h"
@@ -15,31 +14,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/bare_control.h"
+
 namespace {
 
 namespace mask = mkvorn::mask;
-namespace reference = mkvorn::reference;
 using mask::toUtf8;
 
-// A bare control (no handlers on its boxes) with fixed separators and a compiled mask.
-class ValueFixture {
- public:
-  ValueFixture(std::u16string_view decimalSep, std::u16string_view thousandsSep)
-      : m_locale(std::u16string(decimalSep), std::u16string(thousandsSep)),
-        m_host(m_locale),
-        m_ctl(m_host.site()) {
-    m_ctl.DecimalSep = decimalSep;
-    m_ctl.ThousandsSep = thousandsSep;
-  }
-
-  mask::Control& ctl() { return m_ctl; }
-  reference::Host& host() { return m_host; }
-
- private:
-  reference::FixedLocale m_locale;
-  reference::Host m_host;
-  mask::Control m_ctl;
-};
+using ValueFixture = mkvorn::tests::BareControl;
 
 enum class Op { SetText, WriteText };
 
