@@ -154,6 +154,9 @@ std::u16string FixedLocale::formatNumber(double value, std::u16string_view forma
   while (fraction.size() > pattern.MinFractionDigits && fraction.back() == '0') {
     fraction.pop_back();
   }
+  if (fraction.size() < pattern.MinFractionDigits) {
+    fraction.append(pattern.MinFractionDigits - fraction.size(), '0');
+  }
   const size_t firstSignificant = integer.find_first_not_of('0');
   integer.erase(0, firstSignificant == std::string::npos ? integer.size() : firstSignificant);
   if (integer.size() < pattern.MinIntegerDigits) {

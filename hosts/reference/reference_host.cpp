@@ -449,10 +449,11 @@ std::string numberText(int16_t value) {
   return std::to_string(value);
 }
 
-// The shortest text that reads back as the same float: 12, 12.5, -0.25.
+// The shortest text without an exponent that reads back as the same float: 12, 12.5, -0.25.
 std::string numberText(float value) {
-  std::array<char, 32> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  std::array<char, 64> buffer{};
+  const auto result =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
   return {buffer.data(), result.ptr};
 }
 
