@@ -1,0 +1,94 @@
+// `mkvorn format`: what one mask makes of values, each written once as the Text property and once
+// through SetText. One line of JSON per value keeps the output exact and easy to compare.
+#include "hosts/reference/instance.h"
+#include "hosts/reference/reference_host.h"
+#include "shell/mask_vorn.h"
+#include "tools/commands.h"
+#include "tools/tool_support.h"
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+namespace mkvorn::tools {
+
+namespace {
+
+struct FormatOptions {
+  LocaleOptions Locale;
+  std::string Mask;
+  std::vector<std::string> Values;
+};
+
+constexpr std::string_view kFormatHelp =
+    R"(Prints one line per value: {"value":V,"Text":D1,"SetText":D2}, where D1 is what the
+active box shows after the value is written to Text and D2 what it shows after SetText(V).
+A value that fails prints {"value":V,"error":{...}} instead. Exit status: 0, 1 when a value
+failed, 2 for a malformed command line. When a value begins with "-", put "--" before
+the first value.)";
+
+int runFormat(const FormatOptions& options) {
+  std::unique_ptr<host::Locale> locale;
+  std::u16string mask;
+  std::vector<std::u16string> values;
+  try {
+    locale = makeLocale(options.Locale);
+    mask = utf16FromArgument(options.Mask, "the mask");
+    for (const std::string& value : options.Values) {
+      values.push_back(utf16FromArgument(value, "a value"));
+    }
+  } catch (const UsageError& error) {
+    printUsageError(std::cerr, error.what());
+    return kExitUsage;
+  }
+
+  std::unique_ptr<reference::Instance> instance;
+  try {
+    instance = std::make_unique<reference::Instance>(*locale);
+    instance->control().Mask(mask);
+  } catch (const Error& error) {
+    printError(std::cerr, error);
+    return kExitFailed;
+  }
+  maskVorn& control = instance->control();
+  reference::Host& host = instance->host();
+  const auto shown = [&] {
+    return control.state().NumericMode ? host.txtNumber.text() : host.txtText.text();
+  };
+
+  int status = kExitOk;
+  for (size_t i = 0; i < values.size(); ++i) {
+    const std::string value = jsonString(std::string_view(options.Values[i]));
+    try {
+      control.Text(values[i]);
+      const std::u16string asText = shown();
+      control.SetText(values[i]);
+      const std::u16string asSetText = shown();
+      std::cout << "{\"value\":" << value << ",\"Text\":" << jsonString(asText)
+                << ",\"SetText\":" << jsonString(asSetText) << "}\n";
+    } catch (const Error& error) {
+      std::cout << "{\"value\":" << value << ",\"error\":" << jsonError(error) << "}\n";
+      status = kExitFailed;
+    }
+  }
+  std::cout.flush();
+  return status;
+}
+
+}  // namespace
+
+void addFormatCommand(CLI::App& app, int& exitCode) {
+  CLI::App* format = app.add_subcommand(
+      "format", "Show the display of values written as Text and through SetText under a mask");
+  auto options = std::make_shared<FormatOptions>();
+  format->add_option("--mask", options->Mask, "the mask (may be empty)")->required();
+  addLocaleOptions(*format, options->Locale);
+  format->add_option("VALUE", options->Values, "the values to show")->required();
+  format->footer(std::string(kFormatHelp));
+  format->callback([options, &exitCode] { exitCode = runFormat(*options); });
+}
+
+}  // namespace mkvorn::tools

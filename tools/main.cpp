@@ -1,0 +1,39 @@
+// The mkvorn tool: drives the masked edit control from the command line.
+#include "tools/commands.h"
+#include "tools/tool_support.h"
+
+#include <exception>
+#include <iostream>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+int main(int argc, char** argv) {
+  using namespace mkvorn::tools;
+  CLI::App app{"Drive and inspect the masked edit control maskVorn.", "mkvorn"};
+  app.require_subcommand(1);
+  int exitCode = kExitOk;
+  addPlayCommand(app, exitCode);
+  addFormatCommand(app, exitCode);
+#ifdef MKVORN_TOOL_FORM
+  addFormCommand(app, exitCode);
+#endif
+#ifdef MKVORN_TOOL_TYPELIB
+  addTypelibCommand(app, exitCode);
+#endif
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    // Help goes to stdout with status 0; every other parse failure is a malformed command line.
+    if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+      return app.exit(error, std::cout, std::cerr);
+    }
+    printUsageError(std::cerr, error.what());
+    std::cerr << "Run with --help for more information.\n";
+    return kExitUsage;
+  } catch (const std::exception& error) {
+    printUsageError(std::cerr, std::string("internal error: ") + error.what());
+    return kExitFailed;
+  }
+  return exitCode;
+}

@@ -1,0 +1,468 @@
+// `mkvorn play`: one control on the reference host, driven by a script of actions given on the
+// command line. Every action prints one line of JSON with the state it left behind, so that a
+// script's transcript shows exactly what the control did.
+#include "hosts/reference/instance.h"
+#include "hosts/reference/reference_host.h"
+#include "shell/mask_vorn.h"
+#include "tools/commands.h"
+#include "tools/tool_support.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+namespace mkvorn::tools {
+
+namespace {
+
+enum class ActionKind { Mask, Text, SetText, Type, Key, Caret, Select, Clip, Property };
+
+enum class Property {
+  Enabled,
+  Locked,
+  PasswordChar,
+  BackColor,
+  ValMin,
+  ValMax,
+  SelStart,
+  SelLength
+};
+
+/// A named key and the keystroke it stands for; `KeyAscii` -1 for a key without a character.
+struct NamedKey {
+  std::string_view Name;
+  int16_t KeyCode;
+  int16_t Shift;
+  int16_t KeyAscii;
+};
+
+constexpr std::array<NamedKey, 14> kKeys{{
+    {"BS", 8, 0, 8},
+    {"DEL", 46, 0, -1},
+    {"ENTER", 13, 0, 13},
+    {"LEFT", 37, 0, -1},
+    {"RIGHT", 39, 0, -1},
+    {"HOME", 36, 0, -1},
+    {"END", 35, 0, -1},
+    {"SHIFT+LEFT", 37, 1, -1},
+    {"SHIFT+RIGHT", 39, 1, -1},
+    {"SHIFT+HOME", 36, 1, -1},
+    {"SHIFT+END", 35, 1, -1},
+    {"CTRL+V", 86, 2, 22},
+    {"CTRL+X", 88, 2, 24},
+    {"CTRL+C", 67, 2, 3},
+}};
+
+struct NamedProperty {
+  std::string_view Name;
+  Property Which;
+};
+
+constexpr std::array<NamedProperty, 8> kProperties{{
+    {"Enabled", Property::Enabled},
+    {"Locked", Property::Locked},
+    {"PasswordChar", Property::PasswordChar},
+    {"BackColor", Property::BackColor},
+    {"ValMin", Property::ValMin},
+    {"ValMax", Property::ValMax},
+    {"SelStart", Property::SelStart},
+    {"SelLength", Property::SelLength},
+}};
+
+/// One action of the script, checked and converted before the control exists.
+struct Action {
+  std::string Source;
+  ActionKind Kind = ActionKind::Mask;
+  Property Which = Property::Enabled;
+  std::u16string Text;
+  NamedKey Key{};
+  int64_t First = 0;
+  int64_t Second = 0;
+  double Number = 0;
+  bool Flag = false;
+};
+
+struct PlayOptions {
+  LocaleOptions Locale;
+  bool Design = false;
+  std::vector<std::string> Actions;
+};
+
+constexpr std::string_view kActionHelp =
+    R"(Actions, applied in order, each printing one line of JSON:
+  mask=M          assign Mask (M may be empty)
+  text=T          write the Text property
+  settext=T       call SetText(T)
+  type=CHARS      type each character as one keystroke into the active box
+  key=NAME        BS, DEL, ENTER, LEFT, RIGHT, HOME, END, SHIFT+LEFT, SHIFT+RIGHT,
+                  SHIFT+HOME, SHIFT+END, CTRL+V, CTRL+X, CTRL+C
+  caret=N         the active box's selection start := N (no control events)
+  select=S,L      the active box's selection start := S, then its length := L
+  clip=T          put T on the host clipboard
+  prop=NAME=VAL   set Enabled, Locked (True/False), PasswordChar, BackColor (decimal,
+                  0x... or &H...), ValMin, ValMax (numbers with "." as decimal point),
+                  SelStart or SelLength
+
+Each line holds, in this order: "action", "box" (the active box), "text", "selStart" and
+"selLength" of that box, the control's "Text" and "GetText", the "events" the control
+raised during the action, and "state" ("EditBuffer", "CaretPos", "DecimalEntry", "MaxLength").
+A failing action prints {"action":...,"error":{"number":N,"description":...,"source":...}}
+instead, and the run goes on. Exit status: 0, 1 when an action failed, 2 for a malformed
+command line (nothing is run).)";
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) {
+    return false;
+  }
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+int64_t integerArgument(std::string_view text, const std::string& action) {
+  const std::optional<int64_t> value = parseInteger(text);
+  if (!value) {
+    throw UsageError("\"" + std::string(text) + "\" is not an integer in " + action);
+  }
+  return *value;
+}
+
+/// A colour written in decimal, as 0x... or as &H...; hexadecimal digits are read as the
+/// colour's bits, and values too large for 64 bits are held at the top so that they overflow.
+int64_t colourArgument(std::string_view text, const std::string& action) {
+  const bool hex = text.size() > 2 && ((text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) ||
+                                       (text[0] == '&' && (text[1] == 'h' || text[1] == 'H')));
+  if (!hex) {
+    return integerArgument(text, action);
+  }
+  const std::string_view digits = text.substr(2);
+  uint64_t value = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+  if (end != digits.data() + digits.size() || digits.front() == '+' || digits.front() == '-') {
+    throw UsageError("\"" + std::string(text) + "\" is not a colour in " + action);
+  }
+  if (ec == std::errc::result_out_of_range || value > static_cast<uint64_t>(INT64_MAX)) {
+    return INT64_MAX;
+  }
+  return static_cast<int64_t>(value);
+}
+
+/// A number with "." as decimal point: sign, digits, optional fraction and exponent.
+double numberArgument(std::string_view text, const std::string& action) {
+  std::string_view body = text;
+  if (!body.empty() && (body.front() == '+' || body.front() == '-')) {
+    body.remove_prefix(1);
+  }
+  bool wellFormed = !body.empty() && body.front() != '+' && body.front() != '-';
+  size_t digits = 0;
+  for (const char c : body.substr(0, body.find_first_of("eE"))) {
+    if (c >= '0' && c <= '9') {
+      ++digits;
+    } else if (c != '.') {
+      wellFormed = false;
+    }
+  }
+  double value = 0;
+  const char* first = text.data() + (!text.empty() && text.front() == '+' ? 1 : 0);
+  const char* last = text.data() + text.size();
+  const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::general);
+  if (!wellFormed || digits == 0 || end != last || ec != std::errc() || !std::isfinite(value)) {
+    throw UsageError("\"" + std::string(text) + "\" is not a number in " + action);
+  }
+  return value;
+}
+
+void parseProperty(std::string_view spec, Action& action) {
+  const size_t eq = spec.find('=');
+  if (eq == std::string_view::npos) {
+    throw UsageError("prop= needs NAME=VALUE: " + action.Source);
+  }
+  const std::string_view name = spec.substr(0, eq);
+  const std::string_view value = spec.substr(eq + 1);
+  const NamedProperty* found = nullptr;
+  for (const NamedProperty& property : kProperties) {
+    if (property.Name == name) {
+      found = &property;
+    }
+  }
+  if (found == nullptr) {
+    throw UsageError("unknown property \"" + std::string(name) + "\" in " + action.Source);
+  }
+  action.Which = found->Which;
+  switch (found->Which) {
+    case Property::Enabled:
+    case Property::Locked:
+      if (!equalsNoCase(value, "true") && !equalsNoCase(value, "false")) {
+        throw UsageError(std::string(name) + " takes True or False: " + action.Source);
+      }
+      action.Flag = equalsNoCase(value, "true");
+      break;
+    case Property::PasswordChar:
+      action.Text = utf16FromArgument(value, action.Source);
+      break;
+    case Property::BackColor:
+      action.First = colourArgument(value, action.Source);
+      break;
+    case Property::ValMin:
+    case Property::ValMax:
+      action.Number = numberArgument(value, action.Source);
+      break;
+    case Property::SelStart:
+    case Property::SelLength:
+      action.First = integerArgument(value, action.Source);
+      break;
+  }
+}
+
+/// Checks and converts one action; a malformed one throws UsageError.
+Action parseAction(const std::string& source) {
+  Action action;
+  action.Source = source;
+  if (!isValidUtf8(source)) {
+    throw UsageError("an action is not valid UTF-8");
+  }
+  const size_t eq = source.find('=');
+  if (eq == std::string::npos) {
+    throw UsageError("unknown action \"" + source + "\"");
+  }
+  const std::string_view verb = std::string_view(source).substr(0, eq);
+  const std::string_view rest = std::string_view(source).substr(eq + 1);
+  if (verb == "mask" || verb == "text" || verb == "settext" || verb == "clip") {
+    action.Kind = verb == "mask"   ? ActionKind::Mask
+                  : verb == "text" ? ActionKind::Text
+                  : verb == "clip" ? ActionKind::Clip
+                                   : ActionKind::SetText;
+    action.Text = utf16FromArgument(rest, source);
+  } else if (verb == "type") {
+    action.Kind = ActionKind::Type;
+    action.Text = utf16FromArgument(rest, source);
+    for (const char16_t ch : action.Text) {
+      if (ch < 0x20 || (ch >= 0x7F && ch <= 0x9F)) {
+        throw UsageError("type= takes no control characters: " + source);
+      }
+    }
+  } else if (verb == "key") {
+    action.Kind = ActionKind::Key;
+    const NamedKey* found = nullptr;
+    for (const NamedKey& key : kKeys) {
+      if (key.Name == rest) {
+        found = &key;
+      }
+    }
+    if (found == nullptr) {
+      throw UsageError("unknown key \"" + std::string(rest) + "\"");
+    }
+    action.Key = *found;
+  } else if (verb == "caret") {
+    action.Kind = ActionKind::Caret;
+    action.First = integerArgument(rest, source);
+  } else if (verb == "select") {
+    action.Kind = ActionKind::Select;
+    const size_t comma = rest.find(',');
+    if (comma == std::string_view::npos) {
+      throw UsageError("select= takes START,LENGTH: " + source);
+    }
+    action.First = integerArgument(rest.substr(0, comma), source);
+    action.Second = integerArgument(rest.substr(comma + 1), source);
+  } else if (verb == "prop") {
+    action.Kind = ActionKind::Property;
+    parseProperty(rest, action);
+  } else {
+    throw UsageError("unknown action \"" + source + "\"");
+  }
+  return action;
+}
+
+/// A colour value as the container hands it over: a 32-bit number, signed or not.
+host::Colour colourValue(int64_t value) {
+  if (value < INT32_MIN || value > static_cast<int64_t>(UINT32_MAX)) {
+    raiseError(kErrOverflow);
+  }
+  return host::Colour{static_cast<uint32_t>(value)};
+}
+
+/// The control on its host, created as a container creates a newly placed one: start-up,
+/// default initialisation and a first sizing.
+class Session {
+ public:
+  Session(const host::Locale& locale, bool design)
+      : m_instance(locale, reference::InstanceOptions{.UserMode = !design}) {}
+
+  reference::EditBox& activeBox() {
+    return control().state().NumericMode ? host().txtNumber : host().txtText;
+  }
+
+  void apply(const Action& action) {
+    maskVorn& control = this->control();
+    switch (action.Kind) {
+      case ActionKind::Mask:
+        control.Mask(action.Text);
+        break;
+      case ActionKind::Text:
+        control.Text(action.Text);
+        break;
+      case ActionKind::SetText:
+        control.SetText(action.Text);
+        break;
+      case ActionKind::Type:
+        for (const char16_t ch : action.Text) {
+          activeBox().typeChar(ch);
+        }
+        break;
+      case ActionKind::Key:
+        if (action.Key.KeyAscii < 0) {
+          activeBox().pressKey(action.Key.KeyCode, action.Key.Shift);
+        } else {
+          activeBox().keystroke(action.Key.KeyCode, action.Key.Shift, action.Key.KeyAscii);
+        }
+        break;
+      case ActionKind::Caret:
+        activeBox().setSelStart(toInt32Checked(action.First));
+        break;
+      case ActionKind::Select:
+        activeBox().setSelStart(toInt32Checked(action.First));
+        activeBox().setSelLength(toInt32Checked(action.Second));
+        break;
+      case ActionKind::Clip:
+        host().clipboard.Text = action.Text;
+        break;
+      case ActionKind::Property:
+        applyProperty(action);
+        break;
+    }
+  }
+
+  /// The line that reports the state after an action.
+  std::string stateLine(const std::string& source, const std::vector<std::string>& events) {
+    const reference::EditBox& box = activeBox();
+    const mask::State& state = control().state();
+    std::string line = "{\"action\":" + jsonString(std::string_view(source));
+    line += ",\"box\":";
+    line += state.NumericMode ? "\"txtNumber\"" : "\"txtText\"";
+    line += ",\"text\":" + jsonString(box.text());
+    line += ",\"selStart\":" + std::to_string(box.selStart());
+    line += ",\"selLength\":" + std::to_string(box.selLength());
+    line += ",\"Text\":" + jsonString(control().Text());
+    line += ",\"GetText\":" + jsonString(control().GetText());
+    line += ",\"events\":[";
+    for (size_t i = 0; i < events.size(); ++i) {
+      line += (i == 0 ? "" : ",") + jsonString(std::string_view(events[i]));
+    }
+    line += "],\"state\":{\"EditBuffer\":" + jsonString(state.EditBuffer);
+    line += ",\"CaretPos\":" + std::to_string(state.CaretPos);
+    line += ",\"DecimalEntry\":";
+    line += state.DecimalEntry ? "true" : "false";
+    line += ",\"MaxLength\":" + std::to_string(box.maxLength()) + "}}";
+    return line;
+  }
+
+  reference::EventRecorder& recorder() { return host().UserControl.recorder(); }
+
+ private:
+  reference::Host& host() { return m_instance.host(); }
+  maskVorn& control() { return m_instance.control(); }
+
+  void applyProperty(const Action& action) {
+    maskVorn& control = this->control();
+    switch (action.Which) {
+      case Property::Enabled:
+        control.Enabled(action.Flag);
+        break;
+      case Property::Locked:
+        control.Locked(action.Flag);
+        break;
+      case Property::PasswordChar:
+        control.PasswordChar(action.Text);
+        break;
+      case Property::BackColor:
+        control.BackColor(colourValue(action.First));
+        break;
+      case Property::ValMin:
+        control.ValMin(action.Number);
+        break;
+      case Property::ValMax:
+        control.ValMax(action.Number);
+        break;
+      // The property is 16-bit: a value that does not fit overflows before the setter runs,
+      // so it fails in a designer too, where the setter itself would do nothing.
+      case Property::SelStart:
+        control.SelStart(toInt16Checked(action.First));
+        break;
+      case Property::SelLength:
+        control.SelLength(toInt16Checked(action.First));
+        break;
+    }
+  }
+
+  reference::Instance m_instance;
+};
+
+std::string errorLine(std::string_view source, const Error& error) {
+  return "{\"action\":" + jsonString(source) + ",\"error\":" + jsonError(error) + "}";
+}
+
+int runPlay(const PlayOptions& options) {
+  std::unique_ptr<host::Locale> locale;
+  std::vector<Action> actions;
+  try {
+    locale = makeLocale(options.Locale);
+    actions.reserve(options.Actions.size());
+    for (const std::string& source : options.Actions) {
+      actions.push_back(parseAction(source));
+    }
+  } catch (const UsageError& error) {
+    printUsageError(std::cerr, error.what());
+    return kExitUsage;
+  }
+
+  std::unique_ptr<Session> session;
+  try {
+    session = std::make_unique<Session>(*locale, options.Design);
+  } catch (const Error& error) {
+    // Without a control there is nothing to apply the actions to.
+    std::cout << errorLine("(start-up)", error) << std::endl;
+    return kExitFailed;
+  }
+  session->recorder().take();
+  int status = kExitOk;
+  for (const Action& action : actions) {
+    try {
+      session->apply(action);
+      std::cout << session->stateLine(action.Source, session->recorder().take()) << '\n';
+    } catch (const Error& error) {
+      session->recorder().take();
+      std::cout << errorLine(action.Source, error) << '\n';
+      status = kExitFailed;
+    }
+  }
+  std::cout.flush();
+  return status;
+}
+
+}  // namespace
+
+void addPlayCommand(CLI::App& app, int& exitCode) {
+  CLI::App* play = app.add_subcommand(
+      "play", "Drive one control on the reference host with a script of actions");
+  auto options = std::make_shared<PlayOptions>();
+  addLocaleOptions(*play, options->Locale);
+  play->add_flag("--design", options->Design, "run as in a designer (ambient user mode False)");
+  play->add_option("ACTION", options->Actions, "the actions, applied in order")->required();
+  play->footer(std::string(kActionHelp));
+  play->callback([options, &exitCode] { exitCode = runPlay(*options); });
+}
+
+}  // namespace mkvorn::tools
