@@ -38,34 +38,43 @@ void appendEscape(std::string& out, char16_t unit) {
 }  // namespace
 
 void addLocaleOptions(CLI::App& command, LocaleOptions& options) {
-  CLI::Option* name = command.add_option(
-      "--locale", options.Name, "ICU locale name, such as de_DE or en_US (default: the process's)");
-  CLI::Option* decimal = command.add_option("--decimal", options.Decimal,
-                                            "decimal separator, one character (with --thousands)");
-  CLI::Option* thousands = command.add_option(
-      "--thousands", options.Thousands, "thousands separator, one character (with --decimal)");
+  // The callbacks record that an option was given, even with an empty value.
+  CLI::Option* name = command.add_option_function<std::string>(
+      "--locale", [&options](const std::string& value) { options.Name = value; },
+      "ICU locale name, such as de_DE or en_US (default: the process's locale)");
+  CLI::Option* decimal = command.add_option_function<std::string>(
+      "--decimal", [&options](const std::string& value) { options.Decimal = value; },
+      "decimal separator, one character (with --thousands)");
+  CLI::Option* thousands = command.add_option_function<std::string>(
+      "--thousands", [&options](const std::string& value) { options.Thousands = value; },
+      "thousands separator, one character (with --decimal)");
   name->excludes(decimal)->excludes(thousands);
   decimal->needs(thousands);
   thousands->needs(decimal);
 }
 
 std::unique_ptr<host::Locale> makeLocale(const LocaleOptions& options) {
-  if (!options.Decimal.empty() || !options.Thousands.empty()) {
+  if (options.Decimal || options.Thousands) {
     return std::make_unique<reference::FixedLocale>(
-        separatorFromArgument(options.Decimal, "--decimal"),
-        separatorFromArgument(options.Thousands, "--thousands"));
+        separatorFromArgument(options.Decimal.value_or(""), "--decimal"),
+        separatorFromArgument(options.Thousands.value_or(""), "--thousands"));
   }
 #ifdef MKVORN_TOOL_ICU
-  try {
-    if (options.Name.empty()) {
+  if (!options.Name) {
+    try {
       return std::make_unique<icu::IcuLocale>(icu::IcuLocale::processDefault());
+    } catch (const Error& error) {
+      throw UsageError("the process's locale cannot be used (" + error.description() +
+                       "); choose one with --locale");
     }
-    return std::make_unique<icu::IcuLocale>(options.Name);
+  }
+  try {
+    return std::make_unique<icu::IcuLocale>(*options.Name);
   } catch (const Error& error) {
-    throw UsageError("unknown locale \"" + options.Name + "\" (" + error.description() + ")");
+    throw UsageError("--locale: " + error.description());
   }
 #else
-  if (!options.Name.empty()) {
+  if (options.Name) {
     throw UsageError("this build has no ICU locales; use --decimal and --thousands");
   }
   // Without ICU the process's locale cannot be asked for its separators: take the common ones.

@@ -32,11 +32,12 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-/// The locale options of a command: `--locale NAME`, or `--decimal C` with `--thousands C`.
+/// The locale options of a command: `--locale NAME`, or `--decimal C` with `--thousands C`;
+/// an option that was not given is empty.
 struct LocaleOptions {
-  std::string Name;
-  std::string Decimal;
-  std::string Thousands;
+  std::optional<std::string> Name;
+  std::optional<std::string> Decimal;
+  std::optional<std::string> Thousands;
 };
 
 /// Adds --locale, --decimal and --thousands to `command`; --locale excludes the other two, and
