@@ -1,0 +1,364 @@
+// The simple properties, SetFocus and Refresh: each setter's steps in order, the change reports,
+// the design-time selection, boxes that refuse a value part-way, and the interface table.
+#include "host/error.h"
+#include "shell/interface_info.h"
+#include "shell/mask_vorn.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/shell_host.h"
+
+namespace {
+
+using mkvorn::maskVorn;
+using mkvorn::tests::LoggedControl;
+using Log = std::vector<std::string>;
+
+constexpr std::u16string_view kMoney = u"#.##0,00";
+
+struct SetterCase {
+  std::string_view Name;
+  bool UserMode;
+  std::u16string_view Mask;  // Assigned before the setter; "" leaves the mask uncompiled.
+  void (*Apply)(maskVorn&);
+  Log Expected;
+  void (*Check)(LoggedControl&);
+  std::string_view Refused = {};  // A host operation that raises error 380.
+};
+
+void PrintTo(const SetterCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+std::string caseName(const testing::TestParamInfo<SetterCase>& info) {
+  return std::string(info.param.Name);
+}
+
+const mkvorn::host::FontRef& courier() {
+  static const mkvorn::host::FontRef font = mkvorn::host::makeFont({u"Courier New", 10, true});
+  return font;
+}
+
+const SetterCase kSetterCases[] = {
+    // Each setter stores, applies to the boxes (txtNumber first), then reports.
+    {"ValMin",
+     true,
+     u"",
+     [](maskVorn& c) { c.ValMin(2.5); },
+     {"report ValMin"},
+     [](LoggedControl& f) { EXPECT_EQ(f.control().ValMin(), 2.5); }},
+    {"ValMaxBelowValMin",
+     true,
+     u"",
+     [](maskVorn& c) {
+       c.ValMin(10);
+       c.ValMax(-1);
+     },
+     {"report ValMin", "report ValMax"},
+     [](LoggedControl& f) {
+       EXPECT_EQ(f.control().ValMin(), 10);
+       EXPECT_EQ(f.control().ValMax(), -1);
+     }},
+    {"EnabledTextBoxOnly",
+     true,
+     u"",
+     [](maskVorn& c) { c.Enabled(false); },
+     {"txtText.setEnabled(0)", "report Enabled"},
+     [](LoggedControl& f) {
+       EXPECT_FALSE(f.control().Enabled());
+       EXPECT_FALSE(f.host().txtText.enabled());
+       EXPECT_TRUE(f.host().txtNumber.enabled());
+     }},
+    {"EnabledNumberBoxOnly",
+     true,
+     kMoney,
+     [](maskVorn& c) { c.Enabled(false); },
+     {"txtNumber.setEnabled(0)", "report Enabled"},
+     [](LoggedControl& f) { EXPECT_FALSE(f.host().txtNumber.enabled()); }},
+    {"FontSameObject",
+     true,
+     u"",
+     [](maskVorn& c) { c.Font(courier()); },
+     {"txtNumber.setFont", "txtText.setFont", "report Font"},
+     [](LoggedControl& f) {
+       EXPECT_EQ(f.control().Font(), courier());
+       EXPECT_EQ(f.host().txtNumber.font(), courier());
+       EXPECT_EQ(f.host().txtText.font(), courier());
+     }},
+    {"Locked",
+     true,
+     u"",
+     [](maskVorn& c) { c.Locked(true); },
+     {"txtNumber.setLocked(1)", "txtText.setLocked(1)", "report Locked"},
+     [](LoggedControl& f) {
+       EXPECT_TRUE(f.control().Locked());
+       EXPECT_TRUE(f.host().txtNumber.locked());
+       EXPECT_TRUE(f.host().txtText.locked());
+     }},
+    {"BackColor",
+     true,
+     u"",
+     [](maskVorn& c) { c.BackColor({0x00FF00}); },
+     {"txtNumber.setBackColor(65280)", "txtText.setBackColor(65280)", "report BackColor"},
+     [](LoggedControl& f) {
+       EXPECT_EQ(f.control().BackColor().Value, 0x00FF00U);
+       EXPECT_EQ(f.host().txtText.backColor().Value, 0x00FF00U);
+     }},
+    {"SelStartRunTime",
+     true,
+     u"",
+     [](maskVorn& c) { c.SelStart(3); },
+     {"txtNumber.setSelStart(3)", "txtText.setSelStart(3)", "report SelStart"},
+     [](LoggedControl& f) {
+       EXPECT_EQ(f.control().state().CaretPos, 3);
+       // The property keeps the value assigned, wherever the user moves the caret.
+       f.host().txtText.setSelStart(1);
+       EXPECT_EQ(f.control().SelStart(), 3);
+     }},
+    {"SelStartDesignTime",
+     false,
+     u"",
+     [](maskVorn& c) { c.SelStart(5); },
+     {},
+     [](LoggedControl& f) {
+       EXPECT_EQ(f.control().SelStart(), 0);
+       EXPECT_EQ(f.control().state().CaretPos, 0);
+     }},
+    {"SelLengthRunTime",
+     true,
+     u"",
+     [](maskVorn& c) { c.SelLength(2); },
+     {"txtNumber.setSelLength(2)", "txtText.setSelLength(2)", "report SelLength"},
+     [](LoggedControl& f) {
+       EXPECT_EQ(f.control().SelLength(), 2);
+       EXPECT_EQ(f.control().state().CaretPos, 0);
+     }},
+    {"SelLengthDesignTime",
+     false,
+     u"",
+     [](maskVorn& c) { c.SelLength(2); },
+     {},
+     [](LoggedControl& f) { EXPECT_EQ(f.control().SelLength(), 0); }},
+    {"PasswordCharTextBoxOnly",
+     true,
+     kMoney,
+     [](maskVorn& c) { c.PasswordChar(u"*"); },
+     {"txtText.setPasswordChar(*)", "report PasswordChar"},
+     [](LoggedControl& f) {
+       EXPECT_EQ(f.control().PasswordChar(), u"*");
+       EXPECT_EQ(f.host().txtNumber.passwordChar(), u"");
+     }},
+    {"SetFocusTextBox",
+     true,
+     u"",
+     [](maskVorn& c) { c.SetFocus(); },
+     {"txtText.setFocus"},
+     [](LoggedControl& f) { EXPECT_TRUE(f.host().txtText.hasFocus()); }},
+    {"SetFocusNumberBox",
+     true,
+     kMoney,
+     [](maskVorn& c) { c.SetFocus(); },
+     {"txtNumber.setFocus"},
+     [](LoggedControl& f) { EXPECT_TRUE(f.host().txtNumber.hasFocus()); }},
+    {"Refresh",
+     true,
+     u"",
+     [](maskVorn& c) { c.Refresh(); },
+     {"repaint"},
+     [](LoggedControl& f) { EXPECT_EQ(f.host().UserControl.repaintCount(), 1); }},
+
+    // A refused step ends the setter: the field keeps the new value, nothing after the step
+    // happens and nothing is reported.
+    {"LockedRefusedByNumberBox",
+     true,
+     u"",
+     [](maskVorn& c) { c.Locked(true); },
+     {},
+     [](LoggedControl& f) {
+       EXPECT_TRUE(f.control().Locked());
+       EXPECT_FALSE(f.host().txtText.locked());
+     },
+     "txtNumber.setLocked"},
+    {"LockedRefusedByTextBox",
+     true,
+     u"",
+     [](maskVorn& c) { c.Locked(true); },
+     {"txtNumber.setLocked(1)"},
+     [](LoggedControl& f) {
+       EXPECT_TRUE(f.control().Locked());
+       EXPECT_TRUE(f.host().txtNumber.locked());
+     },
+     "txtText.setLocked"},
+    {"FontRefusedByTextBox",
+     true,
+     u"",
+     [](maskVorn& c) { c.Font(courier()); },
+     {"txtNumber.setFont"},
+     [](LoggedControl& f) {
+       EXPECT_EQ(f.control().Font(), courier());
+       EXPECT_NE(f.host().txtText.font(), courier());
+     },
+     "txtText.setFont"},
+    {"BackColorRefused",
+     true,
+     u"",
+     [](maskVorn& c) { c.BackColor({0xFF}); },
+     {},
+     [](LoggedControl& f) { EXPECT_EQ(f.control().BackColor().Value, 0xFFU); },
+     "txtNumber.setBackColor"},
+    {"EnabledRefused",
+     true,
+     u"",
+     [](maskVorn& c) { c.Enabled(true); },
+     {},
+     [](LoggedControl& f) { EXPECT_TRUE(f.control().Enabled()); },
+     "txtText.setEnabled"},
+    {"PasswordCharRefused",
+     true,
+     u"",
+     [](maskVorn& c) { c.PasswordChar(u"#"); },
+     {},
+     [](LoggedControl& f) { EXPECT_EQ(f.control().PasswordChar(), u"#"); },
+     "txtText.setPasswordChar"},
+    {"SelStartUserModeUnreadable",
+     true,
+     u"",
+     [](maskVorn& c) { c.SelStart(4); },
+     {},
+     [](LoggedControl& f) { EXPECT_EQ(f.control().SelStart(), 0); },
+     "ambientUserMode"},
+    {"SelLengthRefusedByTextBox",
+     true,
+     u"",
+     [](maskVorn& c) { c.SelLength(4); },
+     {"txtNumber.setSelLength(4)"},
+     [](LoggedControl& f) { EXPECT_EQ(f.control().SelLength(), 4); },
+     "txtText.setSelLength"},
+    {"SetFocusRefused",
+     true,
+     kMoney,
+     [](maskVorn& c) { c.SetFocus(); },
+     {},
+     [](LoggedControl& f) { EXPECT_FALSE(f.host().txtNumber.hasFocus()); },
+     "txtNumber.setFocus"},
+};
+
+class SetterTest : public testing::TestWithParam<SetterCase> {};
+
+TEST_P(SetterTest, StepsInOrder) {
+  const SetterCase& c = GetParam();
+  LoggedControl fixture(c.UserMode);
+  if (!c.Mask.empty()) {
+    fixture.control().Mask(c.Mask);
+  }
+  fixture.log().take();
+  fixture.log().Refused = std::string(c.Refused);
+
+  if (c.Refused.empty()) {
+    c.Apply(fixture.control());
+  } else {
+    try {
+      c.Apply(fixture.control());
+      ADD_FAILURE() << "no error";
+    } catch (const mkvorn::Error& e) {
+      EXPECT_EQ(e.number(), mkvorn::kErrInvalidPropertyValue);
+    }
+  }
+  EXPECT_EQ(fixture.log().Entries, c.Expected);
+  fixture.log().Refused.clear();
+  c.Check(fixture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SetterTest, testing::ValuesIn(kSetterCases), caseName);
+
+// The reference box itself refuses a negative selection: SelStart and CaretPos keep the value,
+// txtText is never reached, nothing is reported.
+TEST(SetterRefusal, NegativeSelStartStopsAtNumberBox) {
+  LoggedControl fixture;
+  fixture.host().txtText.setText(u"abcd");
+  fixture.host().txtText.setSelStart(2);
+  fixture.log().take();
+  try {
+    fixture.control().SelStart(-1);
+    FAIL() << "no error";
+  } catch (const mkvorn::Error& e) {
+    EXPECT_EQ(e.number(), mkvorn::kErrInvalidPropertyValue);
+  }
+  EXPECT_EQ(fixture.log().Entries, Log{"txtNumber.setSelStart(-1)"});
+  EXPECT_EQ(fixture.control().SelStart(), -1);
+  EXPECT_EQ(fixture.control().state().CaretPos, -1);
+  EXPECT_EQ(fixture.host().txtText.selStart(), 2);
+}
+
+// Enabled disables only the box in use; compiling a mask enables the newly active box again while
+// the property still reads False.
+TEST(SetterEnabled, MaskEnablesNewActiveBox) {
+  LoggedControl fixture;
+  maskVorn& control = fixture.control();
+  control.Enabled(false);
+  control.Mask(kMoney);
+  EXPECT_FALSE(control.Enabled());
+  EXPECT_TRUE(fixture.host().txtNumber.enabled());
+  EXPECT_FALSE(fixture.host().txtText.enabled());
+}
+
+// The interface table is what bindings generate type information from: identifiers must be
+// unique, and the counts and the parameter prefixes must match the control's conventions.
+TEST(InterfaceInfo, MembersAndEventsConsistent) {
+  namespace shell = mkvorn::shell;
+  std::set<int32_t> dispIds;
+  std::set<std::string_view> names;
+  int properties = 0;
+  for (const shell::MemberInfo& m : shell::kMembers) {
+    SCOPED_TRACE(std::string(m.Name));
+    EXPECT_TRUE(dispIds.insert(m.DispId).second);
+    EXPECT_TRUE(names.insert(m.Name).second);
+    EXPECT_EQ(shell::findMember(m.DispId), &m);
+    if (m.Kind != shell::MemberKind::Property) {
+      EXPECT_TRUE(m.SetterParam.empty());
+      continue;
+    }
+    ++properties;
+    std::string_view prefix;
+    switch (m.Type) {
+      case shell::ValueType::Double:
+        prefix = "d";
+        break;
+      case shell::ValueType::Boolean:
+        prefix = "b";
+        break;
+      case shell::ValueType::Int16:
+        prefix = "i";
+        break;
+      case shell::ValueType::Colour:
+        prefix = "o";
+        break;
+      case shell::ValueType::Font:
+        prefix = "f";
+        break;
+      default:
+        prefix = m.Name == "Text" || m.Name == "Mask" ? "New" : "s";
+    }
+    EXPECT_TRUE(m.SetterParam.starts_with(prefix)) << m.SetterParam;
+  }
+  EXPECT_EQ(properties, 11);
+  EXPECT_EQ(std::size(shell::kMembers) - static_cast<size_t>(properties), 4U);
+  EXPECT_EQ(shell::findMember(shell::kDispIdDefault)->Name, "Text");
+
+  std::set<int32_t> eventIds;
+  for (const shell::EventInfo& e : shell::kEvents) {
+    EXPECT_TRUE(eventIds.insert(e.DispId).second) << e.Name;
+    for (const shell::ParamInfo& p : e.Params) {
+      EXPECT_TRUE(p.ByRef) << e.Name << "." << p.Name;
+    }
+  }
+  EXPECT_EQ(eventIds.size(), 9U);
+}
+
+}  // namespace
