@@ -1,0 +1,773 @@
+#include "hosts/qt/edit_box.h"
+
+#include "host/error.h"
+#include "hosts/qt/conversions.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProxyStyle>
+#include <QStyle>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+namespace mkvorn::qt {
+
+namespace keys = host::keys;
+
+namespace {
+
+// The error a host raises when asked to focus a box that cannot take the focus.
+constexpr int32_t kErrInvalidCall = 5;
+
+// Shows every character of a password box as one character of the application's choosing.
+class PasswordStyle final : public QProxyStyle {
+ public:
+  PasswordStyle(char16_t passwordChar, const QString& baseStyle)
+      : QProxyStyle(baseStyle), m_passwordChar(passwordChar) {}
+
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_LineEdit_PasswordCharacter) {
+      return m_passwordChar;
+    }
+    // The last typed character is never shown, not even for a moment.
+    if (hint == SH_LineEdit_PasswordMaskDelay) {
+      return 0;
+    }
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+
+ private:
+  char16_t m_passwordChar;
+};
+
+int16_t buttonCode(Qt::MouseButtons buttons) {
+  int16_t code = 0;
+  if (buttons.testFlag(Qt::LeftButton)) {
+    code |= 1;
+  }
+  if (buttons.testFlag(Qt::RightButton)) {
+    code |= 2;
+  }
+  if (buttons.testFlag(Qt::MiddleButton)) {
+    code |= 4;
+  }
+  return code;
+}
+
+int32_t lengthOf(const QString& text) {
+  return static_cast<int32_t>(text.size());
+}
+
+std::u16string clipboardText(QClipboard::Mode mode) {
+  return toU16(QGuiApplication::clipboard()->text(mode));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// LineEdit
+
+LineEdit::LineEdit(EditBox& box, QWidget* parent) : QLineEdit(parent), m_box(&box) {
+  // The box keeps its own maximum length; Qt's would cut text set from code.
+  setMaxLength(INT_MAX);
+  setDragEnabled(false);
+  setAcceptDrops(false);
+  setMouseTracking(true);
+}
+
+QMenu* LineEdit::createBoxContextMenu() {
+  auto* menu = new QMenu(this);
+  if (m_box == nullptr) {
+    return menu;
+  }
+  const bool selected = m_box->selLength() > 0;
+  const bool secret = !m_box->passwordChar().empty();
+  const bool locked = m_box->locked();
+  const QPointer<LineEdit> self(this);
+  // Each action asks for the box afresh: the control may be gone by the time one is chosen.
+  const auto onBox = [self](void (EditBox::*action)()) {
+    return [self, action] {
+      if (self != nullptr && self->m_box != nullptr) {
+        (self->m_box->*action)();
+      }
+    };
+  };
+
+  QAction* cutAction = menu->addAction(tr("Cu&t"), onBox(&EditBox::cutSelection));
+  cutAction->setShortcut(QKeySequence::Cut);
+  cutAction->setEnabled(selected && !locked && !secret);
+  QAction* copyAction = menu->addAction(tr("&Copy"), onBox(&EditBox::copySelection));
+  copyAction->setShortcut(QKeySequence::Copy);
+  copyAction->setEnabled(selected && !secret);
+  QAction* pasteAction = menu->addAction(tr("&Paste"), [self] {
+    if (self != nullptr && self->m_box != nullptr) {
+      self->m_box->pasteText(clipboardText(QClipboard::Clipboard));
+    }
+  });
+  pasteAction->setShortcut(QKeySequence::Paste);
+  pasteAction->setEnabled(!locked && !QGuiApplication::clipboard()->text().isEmpty());
+  QAction* deleteAction = menu->addAction(tr("Delete"), onBox(&EditBox::deleteSelection));
+  deleteAction->setEnabled(selected && !locked);
+  menu->addSeparator();
+  QAction* selectAllAction = menu->addAction(tr("Select All"), onBox(&EditBox::selectAll));
+  selectAllAction->setShortcut(QKeySequence::SelectAll);
+  selectAllAction->setEnabled(!text().isEmpty());
+  return menu;
+}
+
+void LineEdit::keyPressEvent(QKeyEvent* event) {
+  if (m_box == nullptr) {
+    QLineEdit::keyPressEvent(event);
+    return;
+  }
+  // Keys the box does nothing with (Enter, Escape, F1 ...) go on to the parent widgets, so that
+  // a dialog's default and cancel buttons still work.
+  event->setAccepted(m_box->keyPressed(event->key(), event->modifiers(), event->text()));
+}
+
+void LineEdit::keyReleaseEvent(QKeyEvent* event) {
+  // The whole keystroke, key-up included, ran when the key went down.
+  event->ignore();
+}
+
+void LineEdit::mousePressEvent(QMouseEvent* event) {
+  // The line edit places the caret and starts a selection first, so that the receivers of
+  // MouseDown see where the press put the caret.
+  QLineEdit::mousePressEvent(event);
+  if (m_box == nullptr) {
+    return;
+  }
+  m_clickPending = event->button() == Qt::LeftButton;
+  const QPointF at = event->position();
+  m_box->mouseDown(buttonCode(event->button()), shiftStateOf(event->modifiers()),
+                   m_box->toUnitsX(at.x()), m_box->toUnitsY(at.y()));
+}
+
+void LineEdit::mouseMoveEvent(QMouseEvent* event) {
+  QLineEdit::mouseMoveEvent(event);
+  if (m_box == nullptr) {
+    return;
+  }
+  const QPointF at = event->position();
+  m_box->mouseMove(buttonCode(event->buttons()), shiftStateOf(event->modifiers()),
+                   m_box->toUnitsX(at.x()), m_box->toUnitsY(at.y()));
+}
+
+void LineEdit::mouseReleaseEvent(QMouseEvent* event) {
+  if (m_box == nullptr) {
+    QLineEdit::mouseReleaseEvent(event);
+    return;
+  }
+  const QPointer<LineEdit> self(this);
+  if (event->button() == Qt::MiddleButton) {
+    // The middle button pastes the selection clipboard where the platform has one; the box
+    // pastes it itself, as it pastes everything.
+    if (QGuiApplication::clipboard()->supportsSelection()) {
+      m_box->pasteText(clipboardText(QClipboard::Selection));
+    }
+  } else {
+    QLineEdit::mouseReleaseEvent(event);
+  }
+  if (self == nullptr || m_box == nullptr) {
+    return;
+  }
+  const bool click = m_clickPending && event->button() == Qt::LeftButton &&
+                     rect().contains(event->position().toPoint());
+  m_clickPending = false;
+  const QPointF at = event->position();
+  m_box->mouseUp(buttonCode(event->button()), shiftStateOf(event->modifiers()),
+                 m_box->toUnitsX(at.x()), m_box->toUnitsY(at.y()));
+  if (click && self != nullptr && m_box != nullptr) {
+    m_box->click();
+  }
+}
+
+void LineEdit::mouseDoubleClickEvent(QMouseEvent* event) {
+  QLineEdit::mouseDoubleClickEvent(event);
+  // The second press of a double click is the double click itself: no MouseDown, and its
+  // release makes no click.
+  m_clickPending = false;
+  if (m_box != nullptr && event->button() == Qt::LeftButton) {
+    m_box->dblClick();
+  }
+}
+
+void LineEdit::contextMenuEvent(QContextMenuEvent* event) {
+  if (m_box == nullptr) {
+    QLineEdit::contextMenuEvent(event);
+    return;
+  }
+  QMenu* menu = createBoxContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
+  event->accept();
+}
+
+void LineEdit::inputMethodEvent(QInputMethodEvent* event) {
+  if (m_box == nullptr) {
+    QLineEdit::inputMethodEvent(event);
+    return;
+  }
+  // Text that an input method commits is typed, character by character; text still being
+  // composed is not part of the box's text.
+  const QString committed = event->commitString();
+  if (!committed.isEmpty()) {
+    m_box->keyPressed(0, Qt::NoModifier, committed);
+  }
+  event->accept();
+}
+
+// ---------------------------------------------------------------------------------------------
+// EditBox
+
+EditBox::EditBox(QWidget* parent, const host::Locale& locale, const Surface& surface,
+                 Qt::Alignment alignment)
+    : m_widget(new LineEdit(*this, parent)), m_locale(&locale), m_surface(surface) {
+  m_widget->setAlignment(alignment | Qt::AlignVCenter);
+  m_font = host::makeFont(fromQFont(m_widget->font()));
+}
+
+EditBox::~EditBox() {
+  if (m_widget != nullptr) {
+    m_widget->detach();
+  }
+}
+
+void EditBox::setEvents(host::EventSink* sink) {
+  m_events = sink;
+}
+
+std::u16string EditBox::text() const {
+  return toU16(m_widget->text());
+}
+
+void EditBox::setText(std::u16string_view text) {
+  const QString next = toQString(text);
+  // Writing the text the box already shows does nothing at all; this ends the nesting when a
+  // change handler writes the box it is handling.
+  if (next == m_widget->text()) {
+    return;
+  }
+  show(next, {0, 0});
+  notifyChange();
+}
+
+int32_t EditBox::selStart() const {
+  const Ends current = ends();
+  return std::min(current.Anchor, current.Caret);
+}
+
+void EditBox::setSelStart(int32_t start) {
+  if (start < 0) {
+    raiseError(kErrInvalidPropertyValue);
+  }
+  const int32_t caret = std::min(start, lengthOf(m_widget->text()));
+  select({caret, caret});
+}
+
+int32_t EditBox::selLength() const {
+  const Ends current = ends();
+  return std::abs(current.Caret - current.Anchor);
+}
+
+void EditBox::setSelLength(int32_t length) {
+  if (length < 0) {
+    raiseError(kErrInvalidPropertyValue);
+  }
+  const int32_t start = selStart();
+  select({start, start + std::min(length, lengthOf(m_widget->text()) - start)});
+}
+
+std::u16string EditBox::selText() const {
+  return toU16(m_widget->text().mid(selStart(), selLength()));
+}
+
+int32_t EditBox::maxLength() const {
+  return m_maxLength;
+}
+
+void EditBox::setMaxLength(int32_t length) {
+  if (length < 0) {
+    raiseError(kErrInvalidPropertyValue);
+  }
+  m_maxLength = length;
+}
+
+void EditBox::setEnabled(bool enabled) {
+  m_enabled = enabled;
+  m_widget->setEnabled(enabled);
+}
+
+void EditBox::setVisible(bool visible) {
+  m_visible = visible;
+  m_widget->setVisible(visible);
+  if (m_visibilityListener) {
+    m_visibilityListener(visible);
+  }
+}
+
+void EditBox::setVisibilityListener(std::function<void(bool)> listener) {
+  m_visibilityListener = std::move(listener);
+}
+
+void EditBox::setLocked(bool locked) {
+  // Qt's read-only mode would hide the caret; a locked box refuses edits itself.
+  m_locked = locked;
+}
+
+void EditBox::setBackColor(host::Colour colour) {
+  m_backColor = colour;
+  QPalette palette = m_widget->palette();
+  palette.setColor(QPalette::Base, toQColor(colour, QApplication::palette(m_widget)));
+  m_widget->setPalette(palette);
+}
+
+void EditBox::setPasswordChar(std::u16string_view passwordChar) {
+  m_passwordChar.assign(passwordChar);
+  QStyle* previous = m_widget->style();
+  const bool ownStyle = previous != nullptr && previous->parent() == m_widget;
+  if (passwordChar.empty()) {
+    m_widget->setEchoMode(QLineEdit::Normal);
+    if (ownStyle) {
+      m_widget->setStyle(nullptr);
+      delete previous;
+    }
+    return;
+  }
+  const QString baseStyle = QApplication::style()->name();
+  auto* style = new PasswordStyle(passwordChar.front(), baseStyle);
+  style->setParent(m_widget);
+  m_widget->setStyle(style);
+  if (ownStyle) {
+    delete previous;
+  }
+  m_widget->setEchoMode(QLineEdit::Password);
+}
+
+host::FontRef EditBox::font() const {
+  return m_font;
+}
+
+void EditBox::setFont(host::FontRef font) {
+  m_font = std::move(font);
+  refreshFont();
+}
+
+void EditBox::refreshFont() {
+  if (m_font != nullptr) {
+    m_widget->setFont(toQFont(*m_font, m_widget->font()));
+  }
+}
+
+int EditBox::toPixels(float units, Axis axis) const {
+  const double pixels = std::round(static_cast<double>(units) * m_surface.pixelsPerUnit(axis));
+  if (!std::isfinite(pixels) || std::abs(pixels) > QWIDGETSIZE_MAX) {
+    raiseError(kErrInvalidPropertyValue);
+  }
+  return static_cast<int>(pixels);
+}
+
+float EditBox::toUnitsX(double pixels) const {
+  return static_cast<float>(pixels / m_surface.pixelsPerUnit(Axis::Horizontal));
+}
+
+float EditBox::toUnitsY(double pixels) const {
+  return static_cast<float>(pixels / m_surface.pixelsPerUnit(Axis::Vertical));
+}
+
+float EditBox::height() const {
+  return toUnitsY(m_widget->height());
+}
+
+void EditBox::setHeight(float height) {
+  const int pixels = toPixels(height, Axis::Vertical);
+  if (pixels < 0) {
+    raiseError(kErrInvalidPropertyValue);
+  }
+  // A line edit is never lower than its text needs; the control reads the height back and
+  // grows to it.
+  m_widget->resize(m_widget->width(), std::max(pixels, m_widget->minimumSizeHint().height()));
+}
+
+float EditBox::width() const {
+  return toUnitsX(m_widget->width());
+}
+
+void EditBox::setWidth(float width) {
+  const int pixels = toPixels(width, Axis::Horizontal);
+  if (pixels < 0) {
+    raiseError(kErrInvalidPropertyValue);
+  }
+  m_widget->resize(pixels, m_widget->height());
+}
+
+void EditBox::setTop(float top) {
+  m_widget->move(m_widget->x(), toPixels(top, Axis::Vertical));
+}
+
+void EditBox::setLeft(float left) {
+  m_widget->move(toPixels(left, Axis::Horizontal), m_widget->y());
+}
+
+void EditBox::setFocus() {
+  if (!acceptsUserActions()) {
+    throw Error(kErrInvalidCall, "Invalid procedure call or argument");
+  }
+  m_widget->setFocus(Qt::OtherFocusReason);
+}
+
+int32_t EditBox::caret() const {
+  return ends().Caret;
+}
+
+// ---------------------------------------------------------------------------------------------
+// User actions
+
+bool EditBox::acceptsUserActions() const {
+  return m_enabled && m_visible;
+}
+
+void EditBox::run(const std::function<void()>& action) {
+  if (m_runner) {
+    m_runner(action);
+    return;
+  }
+  try {
+    action();
+  } catch (const Error& failure) {
+    qWarning("mkvorn: error %d: %s (%s)", static_cast<int>(failure.number()),
+             failure.description().c_str(), failure.source().c_str());
+  } catch (const std::exception& failure) {
+    qWarning("mkvorn: %s", failure.what());
+  }
+}
+
+void EditBox::keystroke(Keystroke stroke) {
+  run([this, stroke] {
+    if (!acceptsUserActions()) {
+      return;
+    }
+    int16_t KeyCode = stroke.KeyCode;
+    int16_t Shift = stroke.Shift;
+    // The receiver may be changed by any notification, so it is looked up before each one.
+    if (m_events != nullptr) {
+      m_events->KeyDown(KeyCode, Shift);
+    }
+    bool changed = false;
+    if (stroke.KeyAscii) {
+      int16_t KeyAscii = *stroke.KeyAscii;
+      if (m_events != nullptr) {
+        m_events->KeyPress(KeyAscii);
+      }
+      changed = editForCode(KeyAscii);
+    } else {
+      changed = actOnKey(KeyCode, Shift);
+    }
+    if (changed) {
+      notifyChange();
+    }
+    if (m_events != nullptr) {
+      m_events->KeyUp(KeyCode, Shift);
+    }
+  });
+}
+
+bool EditBox::keyPressed(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+  const std::vector<Keystroke> strokes = keystrokesOf(key, modifiers, text, *m_locale);
+  bool taken = false;
+  const QPointer<LineEdit> widget = m_widget;
+  for (const Keystroke& stroke : strokes) {
+    if (widget == nullptr) {
+      break;
+    }
+    keystroke(stroke);
+    switch (stroke.KeyCode) {
+      case keys::kDelete:
+      case keys::kLeft:
+      case keys::kRight:
+      case keys::kHome:
+      case keys::kEnd:
+        taken = true;
+        break;
+      default:
+        taken = taken || (stroke.KeyAscii && *stroke.KeyAscii != keys::kReturn);
+        break;
+    }
+  }
+  return taken;
+}
+
+void EditBox::pasteText(std::u16string_view pasted) {
+  const std::u16string copy(pasted);
+  run([this, &copy] {
+    if (acceptsUserActions() && paste(copy)) {
+      notifyChange();
+    }
+  });
+}
+
+void EditBox::cutSelection() {
+  run([this] {
+    if (acceptsUserActions() && cut()) {
+      notifyChange();
+    }
+  });
+}
+
+void EditBox::copySelection() {
+  run([this] {
+    if (acceptsUserActions()) {
+      copy();
+    }
+  });
+}
+
+void EditBox::deleteSelection() {
+  run([this] {
+    if (acceptsUserActions() && !m_locked && selLength() > 0 && replaceSelection({})) {
+      notifyChange();
+    }
+  });
+}
+
+void EditBox::selectAll() {
+  run([this] {
+    if (acceptsUserActions()) {
+      select({0, lengthOf(m_widget->text())});
+    }
+  });
+}
+
+void EditBox::mouseDown(int16_t Button, int16_t Shift, float X, float Y) {
+  run([&] {
+    if (acceptsUserActions() && m_events != nullptr) {
+      m_events->MouseDown(Button, Shift, X, Y);
+    }
+  });
+}
+
+void EditBox::mouseMove(int16_t Button, int16_t Shift, float X, float Y) {
+  run([&] {
+    if (acceptsUserActions() && m_events != nullptr) {
+      m_events->MouseMove(Button, Shift, X, Y);
+    }
+  });
+}
+
+void EditBox::mouseUp(int16_t Button, int16_t Shift, float X, float Y) {
+  run([&] {
+    if (acceptsUserActions() && m_events != nullptr) {
+      m_events->MouseUp(Button, Shift, X, Y);
+    }
+  });
+}
+
+void EditBox::click() {
+  run([this] {
+    if (acceptsUserActions() && m_events != nullptr) {
+      m_events->Click();
+    }
+  });
+}
+
+void EditBox::dblClick() {
+  run([this] {
+    if (acceptsUserActions() && m_events != nullptr) {
+      m_events->DblClick();
+    }
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editing
+
+EditBox::Ends EditBox::ends() const {
+  // Qt reports a selection start of -1 without a selection; the caret is then both ends.
+  const int32_t caret = m_widget->cursorPosition();
+  if (!m_widget->hasSelectedText()) {
+    return {caret, caret};
+  }
+  const int32_t start = m_widget->selectionStart();
+  const int32_t end = m_widget->selectionEnd();
+  return {caret == start ? end : start, caret};
+}
+
+void EditBox::show(const QString& text, Ends where) {
+  // setText puts the caret at the end; the caret then goes where the box wants it.
+  m_widget->setText(text);
+  select(where);
+}
+
+void EditBox::select(Ends where) {
+  if (where.Anchor == where.Caret) {
+    m_widget->setCursorPosition(where.Caret);
+  } else {
+    m_widget->setSelection(where.Anchor, where.Caret - where.Anchor);
+  }
+}
+
+bool EditBox::editForCode(int16_t KeyAscii) {
+  switch (KeyAscii) {
+    case keys::kBack:
+      return removeBackward();
+    case keys::kReturn:
+      // A single-line box takes no line break; the control's change handling puts back what
+      // a box that took one would have shown.
+      return false;
+    case keys::kCtrlV:
+      return paste(clipboardText(QClipboard::Clipboard));
+    case keys::kCtrlX:
+      return cut();
+    case keys::kCtrlC:
+      copy();
+      return false;
+    default:
+      break;
+  }
+  // Negative codes are the double-byte characters of the code page.
+  const bool printable = KeyAscii < 0 || (KeyAscii >= 32 && KeyAscii <= 255 && KeyAscii != 127);
+  if (!printable) {
+    return false;
+  }
+  const char16_t ch = m_locale->charFromCode(KeyAscii);
+  return insertTyped(std::u16string_view(&ch, 1));
+}
+
+bool EditBox::actOnKey(int16_t KeyCode, int16_t Shift) {
+  const bool extend = (Shift & keys::kShiftMask) != 0;
+  const int32_t caret = ends().Caret;
+  switch (KeyCode) {
+    case keys::kDelete:
+      return removeForward();
+    case keys::kLeft:
+      moveCaret(std::max(caret - 1, 0), extend);
+      return false;
+    case keys::kRight:
+      moveCaret(std::min(caret + 1, lengthOf(m_widget->text())), extend);
+      return false;
+    case keys::kHome:
+      moveCaret(0, extend);
+      return false;
+    case keys::kEnd:
+      moveCaret(lengthOf(m_widget->text()), extend);
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool EditBox::insertTyped(std::u16string_view typed) {
+  if (m_locked) {
+    return false;
+  }
+  // Typing that would go past the limit is refused whole, never cut.
+  const int64_t resulting =
+      int64_t{lengthOf(m_widget->text())} - selLength() + static_cast<int64_t>(typed.size());
+  if (m_maxLength != 0 && resulting > m_maxLength) {
+    return false;
+  }
+  return replaceSelection(typed);
+}
+
+bool EditBox::removeBackward() {
+  if (m_locked) {
+    return false;
+  }
+  if (selLength() > 0) {
+    return replaceSelection({});
+  }
+  const int32_t caret = ends().Caret;
+  if (caret == 0) {
+    return false;
+  }
+  QString next = m_widget->text();
+  next.remove(caret - 1, 1);
+  show(next, {caret - 1, caret - 1});
+  return true;
+}
+
+bool EditBox::removeForward() {
+  if (m_locked) {
+    return false;
+  }
+  if (selLength() > 0) {
+    return replaceSelection({});
+  }
+  const int32_t caret = ends().Caret;
+  QString next = m_widget->text();
+  if (caret >= lengthOf(next)) {
+    return false;
+  }
+  next.remove(caret, 1);
+  show(next, {caret, caret});
+  return true;
+}
+
+bool EditBox::paste(std::u16string_view pasted) {
+  if (m_locked || pasted.empty()) {
+    return false;
+  }
+  // The pasted text is cut to the room the limit leaves; no room just removes the selection.
+  if (m_maxLength != 0) {
+    const int64_t room =
+        std::max<int64_t>(int64_t{m_maxLength} - (lengthOf(m_widget->text()) - selLength()), 0);
+    pasted = pasted.substr(
+        0, static_cast<size_t>(std::min<int64_t>(room, static_cast<int64_t>(pasted.size()))));
+  }
+  return replaceSelection(pasted);
+}
+
+bool EditBox::cut() {
+  // A password never leaves its box, neither by cut nor by copy.
+  if (m_locked || !m_passwordChar.empty() || selLength() == 0) {
+    return false;
+  }
+  QGuiApplication::clipboard()->setText(toQString(selText()));
+  return replaceSelection({});
+}
+
+void EditBox::copy() {
+  if (m_passwordChar.empty() && selLength() > 0) {
+    QGuiApplication::clipboard()->setText(toQString(selText()));
+  }
+}
+
+bool EditBox::replaceSelection(std::u16string_view with) {
+  const int32_t start = selStart();
+  const int32_t length = selLength();
+  const QString inserted = toQString(with);
+  QString next = m_widget->text();
+  const bool changed = QStringView(next).mid(start, length) != inserted;
+  next.replace(start, length, inserted);
+  const int32_t caret = start + lengthOf(inserted);
+  if (changed) {
+    show(next, {caret, caret});
+  } else {
+    select({caret, caret});
+  }
+  return changed;
+}
+
+void EditBox::moveCaret(int32_t position, bool extend) {
+  select({extend ? ends().Anchor : position, position});
+}
+
+void EditBox::notifyChange() {
+  if (m_events != nullptr) {
+    m_events->Change();
+  }
+}
+
+}  // namespace mkvorn::qt

@@ -1,0 +1,46 @@
+// How a Qt key press becomes the keystrokes of an edit box: the key code and shift state of the
+// key-down and key-up notifications, and the character code of the key-press notification for a
+// key that produces a character.
+#pragma once
+
+#include "host/locale.h"
+
+#include <QString>
+#include <Qt>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace mkvorn::qt {
+
+/// One keystroke of an edit box.
+struct Keystroke {
+  int16_t KeyCode = 0;
+  int16_t Shift = 0;
+  /// The character code for a key that produces one (a printable character in the locale's code
+  /// page, Backspace 8, Enter 13, Ctrl+C 3, Ctrl+V 22, Ctrl+X 24); none for any other key.
+  std::optional<int16_t> KeyAscii;
+
+  friend bool operator==(const Keystroke&, const Keystroke&) = default;
+};
+
+/// The shift state of `modifiers`: Shift 1, Ctrl 2, Alt 4.
+int16_t shiftStateOf(Qt::KeyboardModifiers modifiers);
+
+/// The key code of a Qt key as the control knows key codes (Backspace 8, Enter 13, Delete 46,
+/// Left 37, Right 39, Home 36, End 35, digits 48..57, letters 65..90, ...); 0 for a key without
+/// one.
+int16_t keyCodeOf(int key);
+
+/// The keystrokes of one key press. A key that types text gives one keystroke per character,
+/// each with the key code and shift state that typing that character has (its upper-case code
+/// for a letter, Shift 1 for an upper-case one; 0 and 0 for a character without a key code) and
+/// its code in `locale`'s code page. Backspace and Enter give their codes, Ctrl+C, Ctrl+V and
+/// Ctrl+X give 3, 22 and 24; every other Ctrl or Alt combination, and every key that types
+/// nothing, gives a keystroke without a character. A key without a key code that types nothing
+/// gives no keystroke.
+std::vector<Keystroke> keystrokesOf(int key, Qt::KeyboardModifiers modifiers, const QString& text,
+                                    const host::Locale& locale);
+
+}  // namespace mkvorn::qt

@@ -1,0 +1,64 @@
+#include "hosts/qt/locales.h"
+
+#include "host/error.h"
+#include "hosts/qt/conversions.h"
+#include "hosts/reference/reference_host.h"
+
+#include <QLocale>
+
+#ifdef MKVORN_QT_WITH_ICU
+#  include "hosts/icu/icu_locale.h"
+#endif
+
+namespace mkvorn::qt {
+
+#ifndef MKVORN_QT_WITH_ICU
+namespace {
+
+constexpr int32_t kErrUnknownLocale = 5;
+
+std::shared_ptr<const host::Locale> separatorsOf(const QLocale& locale) {
+  return std::make_shared<reference::FixedLocale>(toU16(locale.decimalPoint()),
+                                                  toU16(locale.groupSeparator()));
+}
+
+}  // namespace
+#endif
+
+bool hasIcuLocales() {
+#ifdef MKVORN_QT_WITH_ICU
+  return true;
+#else
+  return false;
+#endif
+}
+
+std::shared_ptr<const host::Locale> makeLocale(const QString& name) {
+  if (name.isEmpty()) {
+#ifdef MKVORN_QT_WITH_ICU
+    try {
+      return std::make_shared<icu::IcuLocale>(QLocale::system().name().toStdString());
+    } catch (const Error&) {
+      // A system locale ICU does not know ("C") falls back to ICU's own default.
+    }
+    try {
+      return std::make_shared<icu::IcuLocale>(icu::IcuLocale::processDefault());
+    } catch (const Error&) {
+      return std::make_shared<reference::FixedLocale>(u".", u",");
+    }
+#else
+    return separatorsOf(QLocale::system());
+#endif
+  }
+#ifdef MKVORN_QT_WITH_ICU
+  return std::make_shared<icu::IcuLocale>(name.toStdString());
+#else
+  const QLocale locale(name);
+  if (locale.language() == QLocale::C && name != QLatin1String("C")) {
+    throw Error(kErrUnknownLocale, "Invalid procedure call or argument");
+  }
+  return separatorsOf(locale);
+#endif
+}
+
+}  // namespace mkvorn::qt

@@ -1,0 +1,434 @@
+#include "hosts/qt/mask_vorn_widget.h"
+
+#include "host/error.h"
+#include "hosts/qt/conversions.h"
+#include "hosts/qt/edit_box.h"
+#include "hosts/qt/locales.h"
+#include "hosts/qt/surface.h"
+#include "hosts/reference/reference_host.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QResizeEvent>
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <utility>
+
+namespace mkvorn::qt {
+
+namespace {
+
+// The surface as it is designed, in pixels: txtText at the top left, txtNumber 30 pixels
+// below it, both 161 by 25 pixels. The control lays both over the whole widget when sized.
+constexpr QRect kTextBoxDesigned{0, 0, 161, 25};
+constexpr QRect kNumberBoxDesigned{0, 30, 161, 25};
+
+}  // namespace
+
+/// Hands the control's events to the widget's signals, arguments by reference.
+class ContainerEvents final : public host::EventSink {
+ public:
+  explicit ContainerEvents(MaskVornWidget& owner) : m_owner(owner) {}
+
+  void Change() override { Q_EMIT m_owner.Change(); }
+  void KeyDown(int16_t& KeyCode, int16_t& Shift) override {
+    Q_EMIT m_owner.KeyDown(KeyCode, Shift);
+  }
+  void KeyPress(int16_t& KeyAscii) override { Q_EMIT m_owner.KeyPress(KeyAscii); }
+  void KeyUp(int16_t& KeyCode, int16_t& Shift) override { Q_EMIT m_owner.KeyUp(KeyCode, Shift); }
+  void MouseDown(int16_t& Button, int16_t& Shift, float& X, float& Y) override {
+    Q_EMIT m_owner.MouseDown(Button, Shift, X, Y);
+  }
+  void MouseMove(int16_t& Button, int16_t& Shift, float& X, float& Y) override {
+    Q_EMIT m_owner.MouseMove(Button, Shift, X, Y);
+  }
+  void MouseUp(int16_t& Button, int16_t& Shift, float& X, float& Y) override {
+    Q_EMIT m_owner.MouseUp(Button, Shift, X, Y);
+  }
+  void Click() override { Q_EMIT m_owner.Click(); }
+  void DblClick() override { Q_EMIT m_owner.DblClick(); }
+
+ private:
+  MaskVornWidget& m_owner;
+};
+
+struct MaskVornWidget::Impl {
+  Impl(MaskVornWidget& widget, std::shared_ptr<const host::Locale> localeService)
+      : owner(widget),
+        locale(std::move(localeService)),
+        surface(widget),
+        Label1(&widget),
+        txtText(&widget, *locale, surface, Qt::AlignLeft),
+        txtNumber(&widget, *locale, surface, Qt::AlignRight),
+        events(widget) {}
+
+  host::Site site() { return host::Site{surface, txtText, txtNumber, Label1, *locale}; }
+
+  /// Runs one operation of the control; an error it raises is reported and ends it there.
+  bool run(const std::function<void()>& operation);
+  void report(int number, const QString& description, const QString& source);
+  /// Creates the control on the current locale and starts it with `bag` or its defaults.
+  void start(host::PropertyBag* bag);
+  void moveToLocale(std::shared_ptr<const host::Locale> next);
+
+  MaskVornWidget& owner;
+  std::shared_ptr<const host::Locale> locale;
+  QString localeName;
+  Surface surface;
+  Label Label1;
+  EditBox txtText;
+  EditBox txtNumber;
+  ContainerEvents events;
+  // Declared last, so that it goes first: it holds references to everything above.
+  std::unique_ptr<maskVorn> control;
+  int depth = 0;
+  std::shared_ptr<const host::Locale> pendingLocale;
+  std::optional<ErrorInfo> lastError;
+};
+
+bool MaskVornWidget::Impl::run(const std::function<void()>& operation) {
+  bool done = false;
+  ++depth;
+  try {
+    operation();
+    done = true;
+  } catch (const Error& failure) {
+    report(failure.number(), QString::fromStdString(failure.description()),
+           QString::fromStdString(failure.source()));
+  } catch (const std::exception& failure) {
+    report(0, QString::fromLocal8Bit(failure.what()), QStringLiteral("mkvorn::qt"));
+  } catch (...) {
+    report(0, QStringLiteral("Unknown error"), QStringLiteral("mkvorn::qt"));
+  }
+  --depth;
+  // A move to another locale asked for inside a handler waits until no handler runs.
+  if (depth == 0 && pendingLocale != nullptr) {
+    moveToLocale(std::exchange(pendingLocale, nullptr));
+  }
+  return done;
+}
+
+void MaskVornWidget::Impl::report(int number, const QString& description, const QString& source) {
+  lastError = ErrorInfo{number, description, source};
+  qWarning("mkvorn: error %d: %s (%s)", number, qUtf8Printable(description),
+           qUtf8Printable(source));
+  try {
+    Q_EMIT owner.errorRaised(number, description, source);
+  } catch (...) {
+    qWarning("mkvorn: a receiver of errorRaised failed");
+  }
+}
+
+void MaskVornWidget::Impl::start(host::PropertyBag* bag) {
+  run([this, bag] {
+    control = std::make_unique<maskVorn>(site());
+    control->UserControl_Initialize();
+    if (bag != nullptr) {
+      control->UserControl_ReadProperties(*bag);
+    } else {
+      control->UserControl_InitProperties();
+    }
+  });
+  if (control != nullptr) {
+    run([this] { control->UserControl_Resize(); });
+  }
+}
+
+void MaskVornWidget::Impl::moveToLocale(std::shared_ptr<const host::Locale> next) {
+  if (depth > 0) {
+    pendingLocale = std::move(next);
+    return;
+  }
+  reference::MemoryPropertyBag saved;
+  if (control != nullptr && !run([this, &saved] { control->UserControl_WriteProperties(saved); })) {
+    return;
+  }
+  if (control != nullptr) {
+    run([this] { control->UserControl_Terminate(); });
+    control.reset();
+  }
+  locale = std::move(next);
+  txtText.setLocale(*locale);
+  txtNumber.setLocale(*locale);
+  start(&saved);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+MaskVornWidget::MaskVornWidget(QWidget* parent) : MaskVornWidget(nullptr, nullptr, parent) {}
+
+MaskVornWidget::MaskVornWidget(std::shared_ptr<const host::Locale> locale, host::PropertyBag* bag,
+                               QWidget* parent)
+    : QWidget(parent) {
+  if (locale == nullptr) {
+    locale = makeLocale({});
+  }
+  d = std::make_unique<Impl>(*this, std::move(locale));
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled);
+  d->txtText.widget()->setObjectName(QStringLiteral("txtText"));
+  d->txtNumber.widget()->setObjectName(QStringLiteral("txtNumber"));
+  d->txtText.widget()->setGeometry(kTextBoxDesigned);
+  d->txtNumber.widget()->setGeometry(kNumberBoxDesigned);
+  setFocusProxy(d->txtText.widget());
+
+  const auto runner = [this](const std::function<void()>& action) { d->run(action); };
+  d->txtText.setActionRunner(runner);
+  d->txtNumber.setActionRunner(runner);
+  // The box the control shows is the one that takes the widget's focus.
+  d->txtText.setVisibilityListener([this](bool visible) {
+    if (visible) {
+      setFocusProxy(d->txtText.widget());
+    }
+  });
+  d->txtNumber.setVisibilityListener([this](bool visible) {
+    if (visible) {
+      setFocusProxy(d->txtNumber.widget());
+    }
+  });
+  d->surface.setClient(Surface::Client{
+      &d->events,
+      [this](std::u16string_view name) { Q_EMIT propertyChanged(toQString(name)); },
+      [this] {
+        d->txtText.refreshFont();
+        d->txtNumber.refreshFont();
+        update();
+      },
+  });
+  resize(sizeHint());
+  d->start(bag);
+}
+
+MaskVornWidget::~MaskVornWidget() {
+  if (d->control != nullptr) {
+    d->run([this] { d->control->UserControl_Terminate(); });
+  }
+  d->pendingLocale = nullptr;
+  d.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Properties
+
+QString MaskVornWidget::Text() const {
+  QString text;
+  d->run([&] { text = toQString(d->control->Text()); });
+  return text;
+}
+
+void MaskVornWidget::Text(const QString& NewText) {
+  d->run([&] { d->control->Text(toU16(NewText)); });
+}
+
+QString MaskVornWidget::Mask() const {
+  return toQString(d->control->Mask());
+}
+
+void MaskVornWidget::Mask(const QString& NewMask) {
+  d->run([&] { d->control->Mask(toU16(NewMask)); });
+}
+
+double MaskVornWidget::ValMin() const {
+  return d->control->ValMin();
+}
+
+void MaskVornWidget::ValMin(double dValMin) {
+  d->run([&] { d->control->ValMin(dValMin); });
+}
+
+double MaskVornWidget::ValMax() const {
+  return d->control->ValMax();
+}
+
+void MaskVornWidget::ValMax(double dValMax) {
+  d->run([&] { d->control->ValMax(dValMax); });
+}
+
+bool MaskVornWidget::Enabled() const {
+  return d->control->Enabled();
+}
+
+void MaskVornWidget::Enabled(bool bNewValue) {
+  d->run([&] { d->control->Enabled(bNewValue); });
+}
+
+QFont MaskVornWidget::Font() const {
+  const host::FontRef& shared = d->control->Font();
+  return shared != nullptr ? toQFont(*shared, font()) : font();
+}
+
+void MaskVornWidget::Font(const QFont& fFont) {
+  d->run([&] { d->control->Font(host::makeFont(fromQFont(fFont))); });
+}
+
+bool MaskVornWidget::Locked() const {
+  return d->control->Locked();
+}
+
+void MaskVornWidget::Locked(bool bLocked) {
+  d->run([&] { d->control->Locked(bLocked); });
+}
+
+QColor MaskVornWidget::BackColor() const {
+  return toQColor(d->control->BackColor(), palette());
+}
+
+void MaskVornWidget::BackColor(const QColor& oBackColor) {
+  d->run([&] { d->control->BackColor(fromQColor(oBackColor)); });
+}
+
+int MaskVornWidget::SelStart() const {
+  return d->control->SelStart();
+}
+
+void MaskVornWidget::SelStart(int iSelStart) {
+  d->run([&] { d->control->SelStart(toInt16Checked(iSelStart)); });
+}
+
+int MaskVornWidget::SelLength() const {
+  return d->control->SelLength();
+}
+
+void MaskVornWidget::SelLength(int iSelLength) {
+  d->run([&] { d->control->SelLength(toInt16Checked(iSelLength)); });
+}
+
+QString MaskVornWidget::PasswordChar() const {
+  return toQString(d->control->PasswordChar());
+}
+
+void MaskVornWidget::PasswordChar(const QString& sPasswordChar) {
+  d->run([&] { d->control->PasswordChar(toU16(sPasswordChar)); });
+}
+
+QString MaskVornWidget::GetText() const {
+  QString text;
+  d->run([&] { text = toQString(d->control->GetText()); });
+  return text;
+}
+
+void MaskVornWidget::SetText(const QString& sText) {
+  d->run([&] { d->control->SetText(toU16(sText)); });
+}
+
+void MaskVornWidget::SetFocus() {
+  d->run([this] { d->control->SetFocus(); });
+}
+
+void MaskVornWidget::Refresh() {
+  d->run([this] { d->control->Refresh(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The container's side
+
+bool MaskVornWidget::userMode() const {
+  return d->surface.ambientUserMode();
+}
+
+void MaskVornWidget::setUserMode(bool userMode) {
+  d->surface.setAmbientUserMode(userMode);
+  d->run([this] { d->control->UserControl_AmbientChanged(u"UserMode"); });
+}
+
+QString MaskVornWidget::scaleUnits() const {
+  return toQString(d->surface.ambientScaleUnits());
+}
+
+void MaskVornWidget::setScaleUnits(const QString& units) {
+  d->surface.setAmbientScaleUnits(toU16(units));
+  d->run([this] { d->control->UserControl_AmbientChanged(u"ScaleUnit"); });
+}
+
+QString MaskVornWidget::localeName() const {
+  return d->localeName;
+}
+
+void MaskVornWidget::setLocaleName(const QString& name) {
+  std::shared_ptr<const host::Locale> next;
+  if (!d->run([&] { next = makeLocale(name); })) {
+    return;
+  }
+  d->localeName = name;
+  d->moveToLocale(std::move(next));
+}
+
+void MaskVornWidget::setLocaleService(std::shared_ptr<const host::Locale> locale) {
+  if (locale != nullptr) {
+    d->moveToLocale(std::move(locale));
+  }
+}
+
+const host::Locale& MaskVornWidget::localeService() const {
+  return *d->locale;
+}
+
+bool MaskVornWidget::writeProperties(host::PropertyBag& bag) {
+  return d->run([&] { d->control->UserControl_WriteProperties(bag); });
+}
+
+bool MaskVornWidget::readProperties(host::PropertyBag& bag) {
+  const bool read = d->run([&] { d->control->UserControl_ReadProperties(bag); });
+  d->run([this] { d->control->UserControl_Resize(); });
+  return read;
+}
+
+maskVorn& MaskVornWidget::control() {
+  return *d->control;
+}
+
+const maskVorn& MaskVornWidget::control() const {
+  return *d->control;
+}
+
+QLineEdit* MaskVornWidget::txtText() const {
+  return d->txtText.widget();
+}
+
+QLineEdit* MaskVornWidget::txtNumber() const {
+  return d->txtNumber.widget();
+}
+
+QLabel* MaskVornWidget::Label1() const {
+  return d->Label1.widget();
+}
+
+QLineEdit* MaskVornWidget::activeBox() const {
+  return d->control->state().NumericMode ? txtNumber() : txtText();
+}
+
+host::EditBox& MaskVornWidget::textBox() const {
+  return d->txtText;
+}
+
+host::EditBox& MaskVornWidget::numberBox() const {
+  return d->txtNumber;
+}
+
+const std::optional<MaskVornWidget::ErrorInfo>& MaskVornWidget::lastError() const {
+  return d->lastError;
+}
+
+void MaskVornWidget::clearLastError() {
+  d->lastError.reset();
+}
+
+QSize MaskVornWidget::sizeHint() const {
+  const QSize box = d->txtNumber.widget()->sizeHint();
+  return {std::max(box.width(), kTextBoxDesigned.width()), box.height()};
+}
+
+QSize MaskVornWidget::minimumSizeHint() const {
+  return d->txtNumber.widget()->minimumSizeHint();
+}
+
+void MaskVornWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (d != nullptr && d->control != nullptr) {
+    d->run([this] { d->control->UserControl_Resize(); });
+  }
+}
+
+}  // namespace mkvorn::qt

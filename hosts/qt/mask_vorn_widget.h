@@ -1,0 +1,166 @@
+// The masked edit control as a Qt widget. The widget owns one maskVorn and is its host: two line
+// edits as txtText and txtNumber (the numeric one right-aligned), a hidden label as Label1, and
+// the surface. The control's properties are Qt properties under their own names, its methods
+// are slots, and its events are signals whose by-reference arguments a directly connected slot
+// may change, so that it can change or cancel a typed key.
+#pragma once
+
+#include "host/edit_box.h"
+#include "host/locale.h"
+#include "host/property_bag.h"
+#include "shell/mask_vorn.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+
+namespace mkvorn::qt {
+
+/// A maskVorn in a QWidget. Errors of the control never leave the widget: each one is reported
+/// by errorRaised and a warning, and kept as lastError(); the operation it ended keeps the steps
+/// done before it.
+class MaskVornWidget : public QWidget {
+  Q_OBJECT
+  Q_PROPERTY(QString Text READ Text WRITE Text NOTIFY Change USER true)
+  Q_PROPERTY(QString Mask READ Mask WRITE Mask)
+  Q_PROPERTY(double ValMin READ ValMin WRITE ValMin)
+  Q_PROPERTY(double ValMax READ ValMax WRITE ValMax)
+  Q_PROPERTY(bool Enabled READ Enabled WRITE Enabled)
+  Q_PROPERTY(QFont Font READ Font WRITE Font)
+  Q_PROPERTY(bool Locked READ Locked WRITE Locked)
+  Q_PROPERTY(QColor BackColor READ BackColor WRITE BackColor)
+  Q_PROPERTY(int SelStart READ SelStart WRITE SelStart)
+  Q_PROPERTY(int SelLength READ SelLength WRITE SelLength)
+  Q_PROPERTY(QString PasswordChar READ PasswordChar WRITE PasswordChar)
+  Q_PROPERTY(bool userMode READ userMode WRITE setUserMode)
+  Q_PROPERTY(QString scaleUnits READ scaleUnits WRITE setScaleUnits)
+  Q_PROPERTY(QString localeName READ localeName WRITE setLocaleName)
+
+ public:
+  /// A newly placed control on the system's locale, initialised with its defaults.
+  explicit MaskVornWidget(QWidget* parent = nullptr);
+  /// A control on `locale` (the system's when null) that loads `bag` (its defaults when null).
+  MaskVornWidget(std::shared_ptr<const host::Locale> locale, host::PropertyBag* bag,
+                 QWidget* parent = nullptr);
+  ~MaskVornWidget() override;
+  MaskVornWidget(const MaskVornWidget&) = delete;
+  MaskVornWidget& operator=(const MaskVornWidget&) = delete;
+  MaskVornWidget(MaskVornWidget&&) = delete;
+  MaskVornWidget& operator=(MaskVornWidget&&) = delete;
+
+  // The control's properties.
+  QString Text() const;
+  void Text(const QString& NewText);
+  QString Mask() const;
+  void Mask(const QString& NewMask);
+  double ValMin() const;
+  void ValMin(double dValMin);
+  double ValMax() const;
+  void ValMax(double dValMax);
+  bool Enabled() const;
+  void Enabled(bool bNewValue);
+  /// The control's font object as a Qt font; setting it gives the control a new font object.
+  QFont Font() const;
+  void Font(const QFont& fFont);
+  bool Locked() const;
+  void Locked(bool bLocked);
+  /// The control's colour as Qt shows it (a system colour as the palette's colour for it);
+  /// setting it gives the control a colour of its own.
+  QColor BackColor() const;
+  void BackColor(const QColor& oBackColor);
+  int SelStart() const;
+  /// Error 6 "Overflow" outside -32768..32767.
+  void SelStart(int iSelStart);
+  int SelLength() const;
+  void SelLength(int iSelLength);
+  QString PasswordChar() const;
+  void PasswordChar(const QString& sPasswordChar);
+
+  /// The raw value without the mask's literals and separators.
+  Q_INVOKABLE QString GetText() const;
+
+  // The container's side.
+  /// True in a running application (the default), false in a designer.
+  bool userMode() const;
+  void setUserMode(bool userMode);
+  /// The container's scale units ("Pixel" by default): the unit of the extender's size.
+  QString scaleUnits() const;
+  void setScaleUnits(const QString& units);
+  /// The name given to setLocaleName, "" for the system's locale.
+  QString localeName() const;
+  /// Moves the control to another locale: its settings are saved, the control is created again
+  /// on the new locale (which it reads its separators from) and loads them back. Error 5 for a
+  /// locale that is not known, which keeps the old one. While a handler of the control runs,
+  /// the move waits until the handler has returned.
+  void setLocaleName(const QString& name);
+  void setLocaleService(std::shared_ptr<const host::Locale> locale);
+  const host::Locale& localeService() const;
+
+  /// The control's settings into `bag` / from `bag`; false when an error ended the operation.
+  bool writeProperties(host::PropertyBag& bag);
+  bool readProperties(host::PropertyBag& bag);
+
+  /// The control itself, for what the Qt face does not offer; its errors are exceptions.
+  maskVorn& control();
+  const maskVorn& control() const;
+  QLineEdit* txtText() const;
+  QLineEdit* txtNumber() const;
+  QLabel* Label1() const;
+  /// The line edit the control types into (txtNumber under a numeric mask, else txtText).
+  QLineEdit* activeBox() const;
+  /// The boxes as the control sees them.
+  host::EditBox& textBox() const;
+  host::EditBox& numberBox() const;
+
+  /// The last error reported, if any.
+  struct ErrorInfo {
+    int Number = 0;
+    QString Description;
+    QString Source;
+  };
+  const std::optional<ErrorInfo>& lastError() const;
+  void clearLastError();
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ public Q_SLOTS:
+  /// Gives the input focus to the active box; error 5 when it cannot take it.
+  void SetFocus();
+  void Refresh();
+  void SetText(const QString& sText);
+
+ Q_SIGNALS:
+  // The control's events. Connect with Qt::DirectConnection (the default within one thread)
+  // to change the by-reference arguments: KeyPress's KeyAscii set to 0 cancels the key.
+  void Change();
+  void KeyDown(int16_t& KeyCode, int16_t& Shift);
+  void KeyPress(int16_t& KeyAscii);
+  void KeyUp(int16_t& KeyCode, int16_t& Shift);
+  void MouseDown(int16_t& Button, int16_t& Shift, float& X, float& Y);
+  void MouseMove(int16_t& Button, int16_t& Shift, float& X, float& Y);
+  void MouseUp(int16_t& Button, int16_t& Shift, float& X, float& Y);
+  void Click();
+  void DblClick();
+  /// The control reported a change of the property `name`.
+  void propertyChanged(const QString& name);
+  /// An error ended an operation of the control.
+  void errorRaised(int number, const QString& description, const QString& source);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d;
+};
+
+}  // namespace mkvorn::qt

@@ -1,0 +1,84 @@
+#include "hosts/qt/surface.h"
+
+#include "host/error.h"
+
+#include <cmath>
+#include <limits>
+
+namespace mkvorn::qt {
+
+double dotsPerInch(const QWidget& widget, Axis axis) {
+  const int dpi = axis == Axis::Horizontal ? widget.logicalDpiX() : widget.logicalDpiY();
+  // A widget without a screen reports nothing useful; the common desktop value stands in.
+  return dpi > 0 ? dpi : 96.0;
+}
+
+Surface::Surface(QWidget& widget) : m_widget(widget) {}
+
+void Surface::setClient(Client client) {
+  m_client = std::move(client);
+}
+
+void Surface::setScaleMode(int16_t scaleMode) {
+  m_scaleMode = scaleMode;
+}
+
+void Surface::repaint() {
+  if (m_client.Repaint) {
+    m_client.Repaint();
+  }
+}
+
+bool Surface::ambientUserMode() const {
+  return m_userMode;
+}
+
+std::u16string Surface::ambientScaleUnits() const {
+  return m_scaleUnits;
+}
+
+double Surface::pixelsPerUnit(Axis axis) const {
+  return qt::pixelsPerUnit(m_scaleMode, axis, dotsPerInch(m_widget, axis));
+}
+
+double Surface::pixelsPerContainerUnit(Axis axis) const {
+  return qt::pixelsPerUnit(scaleModeForUnits(m_scaleUnits), axis, dotsPerInch(m_widget, axis));
+}
+
+double Surface::extenderHeight() const {
+  return m_widget.height() / pixelsPerContainerUnit(Axis::Vertical);
+}
+
+double Surface::extenderWidth() const {
+  return m_widget.width() / pixelsPerContainerUnit(Axis::Horizontal);
+}
+
+void Surface::setExtenderHeight(double height) {
+  const double pixels = height * pixelsPerContainerUnit(Axis::Vertical);
+  if (!std::isfinite(pixels) || pixels < 0 || pixels > QWIDGETSIZE_MAX) {
+    raiseError(kErrInvalidPropertyValue);
+  }
+  // A height that only lost digits on its way into pixels is not a different height.
+  const int wanted = static_cast<int>(std::ceil(pixels - 1e-6));
+  if (wanted != m_widget.height()) {
+    m_widget.resize(m_widget.width(), wanted);
+  }
+}
+
+void Surface::propertyChanged(std::u16string_view name) {
+  if (m_client.PropertyChanged) {
+    m_client.PropertyChanged(name);
+  }
+}
+
+host::EventSink& Surface::events() {
+  return m_client.Events != nullptr ? *m_client.Events : m_nobody;
+}
+
+Label::Label(QWidget* parent) : m_widget(new QLabel(parent)) {
+  m_widget->setObjectName(QStringLiteral("Label1"));
+  m_widget->hide();
+  m_font = host::makeFont(fromQFont(m_widget->font()));
+}
+
+}  // namespace mkvorn::qt
