@@ -1,0 +1,77 @@
+// The control library mkVorn: the four entry points through which a container registers it,
+// creates its class and asks whether it may unload it. Each hands over to the runtime.
+#include "hosts/automation/runtime.h"
+#include "hosts/automation/server.h"
+#include "shell/interface_info.h"
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include <dlfcn.h>
+
+#define MKVORN_ENTRY_POINT extern "C" __attribute__((visibility("default")))
+
+static_assert(std::string_view(MKVORN_LIBRARY_VERSION) == mkvorn::shell::kVersion,
+              "the library's file version is the control's version");
+
+// The file version as an ELF note (owner "mkvorn", type 1), which `readelf -n` shows and a
+// loader can read from the mapped library.
+asm(".pushsection .note.mkvorn.version, \"a\", @note\n"
+    ".balign 4\n"
+    ".long 2f - 1f\n"
+    ".long 4f - 3f\n"
+    ".long 1\n"
+    "1: .asciz \"mkvorn\"\n"
+    "2: .balign 4\n"
+    "3: .asciz \"" MKVORN_LIBRARY_VERSION
+    "\"\n"
+    "4: .balign 4\n"
+    ".popsection\n");
+
+namespace {
+
+// Any object of this library tells the loader which file it came from.
+const char kAnchor = 0;
+
+// The library's own path and the toolbox bitmap beside it.
+mkvorn::automation::LibraryFiles ownFiles() {
+  Dl_info info{};
+  if (dladdr(&kAnchor, &info) == 0 || info.dli_fname == nullptr) {
+    return {};
+  }
+  char resolved[PATH_MAX];
+  const std::filesystem::path library =
+      realpath(info.dli_fname, resolved) != nullptr ? resolved : info.dli_fname;
+  return {library.string(),
+          (library.parent_path() / mkvorn::automation::kToolboxBitmapFile).string()};
+}
+
+}  // namespace
+
+MKVORN_ENTRY_POINT MkvStatus DllRegisterServer(void) {
+  try {
+    const mkvorn::automation::LibraryFiles files = ownFiles();
+    if (files.LibraryPath.empty()) {
+      return SELFREG_E_CLASS;
+    }
+    return mkvorn::automation::registerServer(files);
+  } catch (...) {
+    return SELFREG_E_CLASS;
+  }
+}
+
+MKVORN_ENTRY_POINT MkvStatus DllUnregisterServer(void) {
+  return mkvorn::automation::unregisterServer();
+}
+
+MKVORN_ENTRY_POINT MkvStatus DllGetClassObject(const MkvGuid* clsid, const MkvGuid* iid,
+                                               void** object) {
+  return mkvorn::automation::getClassObject(clsid, iid, object);
+}
+
+MKVORN_ENTRY_POINT MkvStatus DllCanUnloadNow(void) {
+  return mkvorn::automation::canUnloadNow();
+}

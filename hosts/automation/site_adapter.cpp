@@ -1,0 +1,409 @@
+#include "hosts/automation/site_adapter.h"
+
+#include "host/edit_box.h"
+#include "host/label.h"
+#include "host/locale.h"
+#include "host/surface.h"
+#include "hosts/automation/dispatch.h"
+#include "hosts/automation/events.h"
+#include "hosts/automation/type_info.h"
+#include "hosts/automation/values.h"
+#include "mask/text.h"
+
+#include <string>
+
+namespace mkvorn::automation {
+
+namespace {
+
+// Calls the container and raises what it reports when it refuses.
+template <class Call>
+void check(std::string_view what, Call&& call) {
+  MkvErrorInfo error{};
+  const MkvStatus status = std::forward<Call>(call)(&error);
+  if (MKV_FAILED(status)) {
+    raiseFailure(status, error, what);
+  }
+  mkvErrorInfoClear(&error);
+}
+
+// The receiver of one box's notifications as the container's site sees it: a dispatch object
+// that raises each notification on the control's handlers. The control lets go of it before it
+// goes, so a call that arrives later finds no target and is refused.
+class BoxEventTarget final : public RefCounted {
+ public:
+  explicit BoxEventTarget(host::EventSink* target) : m_target(target) {}
+
+  void* findInterface(const MkvGuid& iid) override {
+    if (iid == MKV_IID_Unknown || iid == MKV_IID_Dispatch) {
+      return &m_face;
+    }
+    return nullptr;
+  }
+  MkvDispatch* face() { return m_face.as<MkvDispatch>(); }
+  void detach() { m_target = nullptr; }
+
+ private:
+  static MkvStatus GetTypeInfo(MkvDispatch* /*self*/, MkvTypeInfo** info) {
+    if (info == nullptr) {
+      return E_POINTER;
+    }
+    return guarded(nullptr, [&] {
+      *info = newTypeInfo(TypeIndex::EventInterface);
+      return S_OK;
+    });
+  }
+
+  static MkvStatus GetIdOfName(MkvDispatch* /*self*/, const char* name, int32_t* dispId) {
+    if (name == nullptr || dispId == nullptr) {
+      return E_POINTER;
+    }
+    const auto id = eventIdOfName(name);
+    if (!id) {
+      return DISP_E_UNKNOWNNAME;
+    }
+    *dispId = *id;
+    return S_OK;
+  }
+
+  static MkvStatus Invoke(MkvDispatch* self, int32_t dispId, uint16_t kind, MkvVariant* args,
+                          uint32_t argCount, MkvVariant* result, MkvErrorInfo* error) {
+    if (result != nullptr) {
+      mkvVariantInit(result);
+    }
+    BoxEventTarget& target = ownerOf<BoxEventTarget>(self);
+    if (target.m_target == nullptr) {
+      return E_UNEXPECTED;
+    }
+    if ((kind & MKV_INVOKE_METHOD) == 0) {
+      return DISP_E_MEMBERNOTFOUND;
+    }
+    // The control's handler may release the last reference of the object that holds this one
+    // while it runs, so hold one here.
+    target.addRef();
+    const MkvStatus status = guarded(error, [&] {
+      raiseEvent(*target.m_target, dispId, args, argCount);
+      return S_OK;
+    });
+    target.release();
+    return status;
+  }
+
+  static constexpr MkvDispatchVtbl kVtbl = {MKVORN_UNKNOWN_ENTRIES, &GetTypeInfo, &GetIdOfName,
+                                            &Invoke};
+  Face m_face{&kVtbl, this};
+  host::EventSink* m_target;
+};
+
+class SurfaceAdapter final : public host::Surface {
+ public:
+  SurfaceAdapter(MkvSite* site, host::EventSink& events) : m_site(site), m_events(events) {}
+
+  void setScaleMode(int16_t scaleMode) override {
+    check("Setting the scale mode",
+          [&](MkvErrorInfo* e) { return m_site->Vtbl->SetScaleMode(m_site, scaleMode, e); });
+  }
+  void repaint() override {
+    check("Repainting", [&](MkvErrorInfo* e) { return m_site->Vtbl->Repaint(m_site, e); });
+  }
+  bool ambientUserMode() const override {
+    int16_t userMode = MKV_TRUE;
+    check("Reading the ambient user mode",
+          [&](MkvErrorInfo* e) { return m_site->Vtbl->GetAmbientUserMode(m_site, &userMode, e); });
+    return userMode != 0;
+  }
+  std::u16string ambientScaleUnits() const override {
+    StringHolder units;
+    check("Reading the ambient scale units", [&](MkvErrorInfo* e) {
+      return m_site->Vtbl->GetAmbientScaleUnits(m_site, units.put(), e);
+    });
+    return std::u16string(view(units.get()));
+  }
+  double extenderHeight() const override { return extenderSize().first; }
+  double extenderWidth() const override { return extenderSize().second; }
+  void setExtenderHeight(double height) override {
+    check("Setting the extender's height",
+          [&](MkvErrorInfo* e) { return m_site->Vtbl->SetExtenderHeight(m_site, height, e); });
+  }
+  void propertyChanged(std::u16string_view name) override {
+    const std::string utf8 = mask::toUtf8(name);
+    check("Reporting a property change",
+          [&](MkvErrorInfo* e) { return m_site->Vtbl->PropertyChanged(m_site, utf8.c_str(), e); });
+  }
+  host::EventSink& events() override { return m_events; }
+
+ private:
+  std::pair<double, double> extenderSize() const {
+    double height = 0;
+    double width = 0;
+    check("Reading the extender's size", [&](MkvErrorInfo* e) {
+      return m_site->Vtbl->GetExtenderSize(m_site, &height, &width, e);
+    });
+    return {height, width};
+  }
+
+  MkvSite* m_site;
+  host::EventSink& m_events;
+};
+
+class EditBoxAdapter final : public host::EditBox {
+ public:
+  EditBoxAdapter(MkvSite* site, MkvBox box) : m_site(site), m_box(box) {}
+  ~EditBoxAdapter() override { detachEvents(); }
+  EditBoxAdapter(const EditBoxAdapter&) = delete;
+  EditBoxAdapter& operator=(const EditBoxAdapter&) = delete;
+  EditBoxAdapter(EditBoxAdapter&&) = delete;
+  EditBoxAdapter& operator=(EditBoxAdapter&&) = delete;
+
+  void setEvents(host::EventSink* sink) override {
+    if (sink == nullptr) {
+      detachEvents();
+      return;
+    }
+    auto* fresh = new BoxEventTarget(sink);
+    check("Connecting a box's notifications", [&](MkvErrorInfo* e) {
+      const MkvStatus status = m_site->Vtbl->SetBoxEvents(m_site, m_box, fresh->face(), e);
+      if (MKV_FAILED(status)) {
+        fresh->release();
+      }
+      return status;
+    });
+    if (m_target != nullptr) {
+      m_target->detach();
+      m_target->release();
+    }
+    m_target = fresh;
+  }
+
+  std::u16string text() const override { return getString(MKV_BOXPROP_TEXT); }
+  void setText(std::u16string_view text) override { setString(MKV_BOXPROP_TEXT, text); }
+  int32_t selStart() const override { return getInt32(MKV_BOXPROP_SELSTART); }
+  void setSelStart(int32_t start) override { setInt32(MKV_BOXPROP_SELSTART, start); }
+  int32_t selLength() const override { return getInt32(MKV_BOXPROP_SELLENGTH); }
+  void setSelLength(int32_t length) override { setInt32(MKV_BOXPROP_SELLENGTH, length); }
+  std::u16string selText() const override { return getString(MKV_BOXPROP_SELTEXT); }
+  int32_t maxLength() const override { return getInt32(MKV_BOXPROP_MAXLENGTH); }
+  void setMaxLength(int32_t length) override { setInt32(MKV_BOXPROP_MAXLENGTH, length); }
+  void setEnabled(bool enabled) override { setBoolean(MKV_BOXPROP_ENABLED, enabled); }
+  void setVisible(bool visible) override { setBoolean(MKV_BOXPROP_VISIBLE, visible); }
+  void setLocked(bool locked) override { setBoolean(MKV_BOXPROP_LOCKED, locked); }
+  void setBackColor(host::Colour colour) override {
+    MkvVariant v{};
+    v.Type = MKV_VT_COLOUR;
+    v.Value.Colour = colour.Value;
+    set(MKV_BOXPROP_BACKCOLOR, v);
+  }
+  void setPasswordChar(std::u16string_view passwordChar) override {
+    setString(MKV_BOXPROP_PASSWORDCHAR, passwordChar);
+  }
+  host::FontRef font() const override {
+    VariantHolder v;
+    get(MKV_BOXPROP_FONT, v.get());
+    return (*v).Type == MKV_VT_FONT ? fontFromMkv((*v).Value.Font) : nullptr;
+  }
+  void setFont(host::FontRef font) override {
+    VariantHolder v;
+    v.get()->Type = MKV_VT_FONT;
+    v.get()->Value.Font = fontToMkv(font);
+    set(MKV_BOXPROP_FONT, *v);
+  }
+  float height() const override { return getSingle(MKV_BOXPROP_HEIGHT); }
+  void setHeight(float height) override { setSingle(MKV_BOXPROP_HEIGHT, height); }
+  float width() const override { return getSingle(MKV_BOXPROP_WIDTH); }
+  void setWidth(float width) override { setSingle(MKV_BOXPROP_WIDTH, width); }
+  void setTop(float top) override { setSingle(MKV_BOXPROP_TOP, top); }
+  void setLeft(float left) override { setSingle(MKV_BOXPROP_LEFT, left); }
+  void setFocus() override {
+    check("Setting the focus",
+          [&](MkvErrorInfo* e) { return m_site->Vtbl->SetBoxFocus(m_site, m_box, e); });
+  }
+
+ private:
+  void detachEvents() noexcept {
+    if (m_target == nullptr) {
+      return;
+    }
+    m_target->detach();
+    m_target->release();
+    m_target = nullptr;
+    MkvErrorInfo error{};
+    m_site->Vtbl->SetBoxEvents(m_site, m_box, nullptr, &error);
+    mkvErrorInfoClear(&error);
+  }
+
+  void get(MkvBoxProperty property, MkvVariant* value) const {
+    check("Reading a box's property", [&](MkvErrorInfo* e) {
+      return m_site->Vtbl->GetBoxProperty(m_site, m_box, property, value, e);
+    });
+  }
+  void set(MkvBoxProperty property, const MkvVariant& value) {
+    check("Setting a box's property", [&](MkvErrorInfo* e) {
+      return m_site->Vtbl->SetBoxProperty(m_site, m_box, property, &value, e);
+    });
+  }
+  // A value of another kind than the property's is converted as a container would convert it.
+  host::Variant getValue(MkvBoxProperty property) const {
+    VariantHolder v;
+    get(property, v.get());
+    return toHostVariant(*v);
+  }
+  std::u16string getString(MkvBoxProperty property) const {
+    const host::Variant v = getValue(property);
+    if (v.type() != host::VarType::String) {
+      raiseError(kErrTypeMismatch);
+    }
+    return std::get<std::u16string>(v.storage());
+  }
+  int32_t getInt32(MkvBoxProperty property) const {
+    const host::Variant v = getValue(property);
+    if (v.type() == host::VarType::Int32) {
+      return std::get<int32_t>(v.storage());
+    }
+    if (v.type() == host::VarType::Int16) {
+      return std::get<int16_t>(v.storage());
+    }
+    raiseError(kErrTypeMismatch);
+  }
+  float getSingle(MkvBoxProperty property) const {
+    const host::Variant v = getValue(property);
+    if (v.type() != host::VarType::Double) {
+      raiseError(kErrTypeMismatch);
+    }
+    return static_cast<float>(std::get<double>(v.storage()));
+  }
+  void setString(MkvBoxProperty property, std::u16string_view text) {
+    VariantHolder v;
+    v.get()->Value.String = newString(text);
+    v.get()->Type = MKV_VT_STRING;
+    set(property, *v);
+  }
+  void setInt32(MkvBoxProperty property, int32_t value) {
+    MkvVariant v{};
+    v.Type = MKV_VT_INT32;
+    v.Value.Int32 = value;
+    set(property, v);
+  }
+  void setBoolean(MkvBoxProperty property, bool value) {
+    MkvVariant v{};
+    v.Type = MKV_VT_BOOLEAN;
+    v.Value.Boolean = value ? MKV_TRUE : MKV_FALSE;
+    set(property, v);
+  }
+  void setSingle(MkvBoxProperty property, float value) {
+    MkvVariant v{};
+    v.Type = MKV_VT_SINGLE;
+    v.Value.Single = value;
+    set(property, v);
+  }
+
+  MkvSite* m_site;
+  MkvBox m_box;
+  BoxEventTarget* m_target = nullptr;
+};
+
+class LabelAdapter final : public host::Label {
+ public:
+  explicit LabelAdapter(MkvSite* site) : m_site(site) {}
+  host::FontRef font() const override {
+    Ref<MkvFont> font;
+    check("Reading the label's font",
+          [&](MkvErrorInfo* e) { return m_site->Vtbl->GetLabelFont(m_site, font.put(), e); });
+    return fontFromMkv(font.get());
+  }
+
+ private:
+  MkvSite* m_site;
+};
+
+class LocaleAdapter final : public host::Locale {
+ public:
+  explicit LocaleAdapter(MkvSite* site) : m_site(site) {}
+
+  std::u16string formatNumber(double value, std::u16string_view format) const override {
+    StringHolder formatText(newString(format));
+    StringHolder result;
+    check("Formatting a number", [&](MkvErrorInfo* e) {
+      return m_site->Vtbl->FormatNumber(m_site, value, formatText.get(), result.put(), e);
+    });
+    return std::u16string(view(result.get()));
+  }
+  double parseNumber(std::u16string_view text) const override {
+    StringHolder textString(newString(text));
+    double value = 0;
+    check("Reading a number", [&](MkvErrorInfo* e) {
+      return m_site->Vtbl->ParseNumber(m_site, textString.get(), &value, e);
+    });
+    return value;
+  }
+  char16_t charFromCode(int16_t keyAscii) const override {
+    MkvChar ch = 0;
+    check("Reading a character code",
+          [&](MkvErrorInfo* e) { return m_site->Vtbl->CharFromCode(m_site, keyAscii, &ch, e); });
+    return static_cast<char16_t>(ch);
+  }
+  int16_t codeFromChar(char16_t ch) const override {
+    int16_t code = 63;
+    check("Reading a character's code", [&](MkvErrorInfo* e) {
+      return m_site->Vtbl->CodeFromChar(m_site, static_cast<MkvChar>(ch), &code, e);
+    });
+    return code;
+  }
+
+ private:
+  MkvSite* m_site;
+};
+
+}  // namespace
+
+struct SiteAdapter::Parts {
+  Parts(MkvSite* site, host::EventSink& events)
+      : Surface(site, events),
+        txtText(site, MKV_BOX_TEXT),
+        txtNumber(site, MKV_BOX_NUMBER),
+        Label1(site),
+        Locale(site) {}
+
+  SurfaceAdapter Surface;
+  EditBoxAdapter txtText;
+  EditBoxAdapter txtNumber;
+  LabelAdapter Label1;
+  LocaleAdapter Locale;
+};
+
+SiteAdapter::SiteAdapter(MkvSite* site, host::EventSink& events)
+    : m_parts(std::make_unique<Parts>(site, events)) {}
+
+SiteAdapter::~SiteAdapter() = default;
+
+host::Site SiteAdapter::site() {
+  return host::Site{m_parts->Surface, m_parts->txtText, m_parts->txtNumber, m_parts->Label1,
+                    m_parts->Locale};
+}
+
+const host::Locale& SiteAdapter::locale() const {
+  return m_parts->Locale;
+}
+
+host::Variant PropertyBagAdapter::read(std::u16string_view name,
+                                       const host::Variant& defaultValue) {
+  const std::string utf8 = mask::toUtf8(name);
+  VariantHolder value;
+  toMkvVariant(defaultValue, value.get());
+  check("Reading the property bag",
+        [&](MkvErrorInfo* e) { return m_bag->Vtbl->Read(m_bag, utf8.c_str(), value.get(), e); });
+  return toHostVariant(*value);
+}
+
+void PropertyBagAdapter::write(std::u16string_view name, const host::Variant& value,
+                               const host::Variant& defaultValue) {
+  const std::string utf8 = mask::toUtf8(name);
+  VariantHolder v;
+  VariantHolder d;
+  toMkvVariant(value, v.get());
+  toMkvVariant(defaultValue, d.get());
+  check("Writing the property bag", [&](MkvErrorInfo* e) {
+    return m_bag->Vtbl->Write(m_bag, utf8.c_str(), v.get(), d.get(), e);
+  });
+}
+
+}  // namespace mkvorn::automation

@@ -1,0 +1,20 @@
+// For containers written in C++ whose host services are the control's host interfaces (the
+// reference host, for one): their objects offered as the runtime's C site and property bag, so
+// that a control library loaded at run time can be created on them.
+#pragma once
+
+#include "host/property_bag.h"
+#include "host/site.h"
+#include "hosts/automation/runtime.h"
+
+namespace mkvorn::automation {
+
+/// A new site object (one reference) over `site`. The objects of `site` must outlive the site
+/// object and every control created on it; the site answers the boxes' notifications with the
+/// sinks a control connects, and raises the errors of their handlers back into the box.
+MkvSite* newSite(const host::Site& site);
+
+/// A new property bag object (one reference) over `bag`, which must outlive it.
+MkvPropertyBag* newPropertyBag(host::PropertyBag& bag);
+
+}  // namespace mkvorn::automation

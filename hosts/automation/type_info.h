@@ -1,0 +1,29 @@
+// The type information of the library mkVorn as a container or a designer reads it: the library,
+// the class maskVorn, its default interface and its event interface, each member with its
+// identifier, kind, type, parameters and design-time attributes. It is built from the interface
+// description, so it says exactly what the dispatch implements.
+#pragma once
+
+#include "hosts/automation/runtime.h"
+
+#include <string>
+
+namespace mkvorn::automation {
+
+/// The index of each type in the library.
+enum class TypeIndex : uint32_t { DefaultInterface = 0, EventInterface = 1, Class = 2 };
+
+/// A new reference on the library's type information.
+MkvTypeLib* newTypeLib();
+/// A new reference on one type of the library.
+MkvTypeInfo* newTypeInfo(TypeIndex index);
+
+/// The type information as readable interface-definition text.
+std::string typeLibraryText(MkvTypeLib* lib);
+/// The type information as JSON.
+std::string typeLibraryJson(MkvTypeLib* lib);
+
+/// The name of a variant kind as the type information writes it ("String", "Int16", "void").
+std::string typeName(uint16_t type);
+
+}  // namespace mkvorn::automation
