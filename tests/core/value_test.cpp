@@ -181,4 +181,25 @@ TEST(ValueLong, MillionDigits) {
   EXPECT_EQ(ctl.txtNumber.text(), u"4.444,44");
 }
 
+// The control's own strings handed back to it are read before they are replaced.
+TEST(ValueAliasing, OwnStringsAsArguments) {
+  ValueFixture fixture(u",", u".");
+  mask::Control& ctl = fixture.ctl();
+  mask::writeMask(ctl, u"99/99");
+  mask::SetText(ctl, u"12/34");
+  mask::writeText(ctl, ctl.EditBuffer);
+  EXPECT_EQ(ctl.txtText.text(), u"12/34");
+  mask::SetText(ctl, ctl.EditBuffer);
+  EXPECT_EQ(ctl.txtText.text(), u"12/34");
+  mask::writeMask(ctl, ctl.Mask);
+  EXPECT_EQ(ctl.txtText.text(), u"__/__");
+
+  mask::writeMask(ctl, kMoney);
+  mask::SetText(ctl, u"123456");
+  mask::writeText(ctl, ctl.EditBuffer);
+  EXPECT_EQ(ctl.txtNumber.text(), u"1.234,56");
+  mask::SetText(ctl, ctl.EditBuffer);
+  EXPECT_EQ(ctl.txtNumber.text(), u"1.234,56");
+}
+
 }  // namespace

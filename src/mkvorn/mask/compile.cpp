@@ -47,7 +47,7 @@ void compileNumeric(Control& ctl) {
   const std::u16string& reversed = ctl.ReversedMask;
 
   const size_t decimalAt =
-      ctl.DecimalSep.empty() ? std::u16string::npos : reversed.find(ctl.DecimalSep);
+      ctl.DecimalSep.size() == 1 ? reversed.find(ctl.DecimalSep[0]) : std::u16string::npos;
   ctl.DecimalPlaces = decimalAt == std::u16string::npos
                           ? int16_t{0}
                           : toInt16Checked(static_cast<int64_t>(decimalAt));

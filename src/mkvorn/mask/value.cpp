@@ -117,6 +117,8 @@ std::u16string readText(const Control& ctl) {
 }
 
 void writeText(Control& ctl, std::u16string_view NewText) {
+  // NewText may view the control's own strings, which the writes below replace.
+  const bool resetsSelection = NewText.empty();
   if (ctl.NumericMode) {
     ctl.EditBuffer = FormatNumber(ctl, trim(NewText));
     showEditBuffer(ctl, ctl.txtNumber);
@@ -124,7 +126,7 @@ void writeText(Control& ctl, std::u16string_view NewText) {
     ctl.EditBuffer = std::u16string(trim(NewText));
     showEditBuffer(ctl, ctl.txtText);
   }
-  if (NewText.empty()) {
+  if (resetsSelection) {
     host::EditBox& box = ctl.activeBox();
     box.setSelLength(0);
     box.setSelStart(0);
