@@ -1,0 +1,229 @@
+// A container that knows nothing of the control but the runtime's C interface: it loads the
+// control library at run time, registers it, creates the class on sites of its own host, sets
+// properties and reads values by dispatch identifier, receives the events and lets go of all.
+#include "hosts/automation/runtime.h"
+#include "hosts/automation/site_bridge.h"
+#include "hosts/reference/reference_host.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "container_support.h"
+#include <link.h>
+#include <stdlib.h>
+
+namespace mkvorn::automation_test {
+namespace {
+
+constexpr int32_t kChange = 1;
+constexpr int32_t kKeyDown = 2;
+constexpr int32_t kKeyPress = 3;
+constexpr int32_t kKeyUp = 4;
+
+// The file version in the library's ELF note, read from the mapped library.
+std::string versionNoteOf(void* handle) {
+  link_map* map = nullptr;
+  if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0) {
+    return {};
+  }
+  struct Search {
+    ElfW(Addr) Base;
+    std::string Version;
+  } search{map->l_addr, {}};
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        auto& s = *static_cast<Search*>(data);
+        if (info->dlpi_addr != s.Base) {
+          return 0;
+        }
+        for (int i = 0; i < info->dlpi_phnum; ++i) {
+          const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+          if (ph.p_type != PT_NOTE) {
+            continue;
+          }
+          const auto* p = reinterpret_cast<const char*>(info->dlpi_addr + ph.p_vaddr);
+          const char* end = p + ph.p_memsz;
+          while (p + sizeof(ElfW(Nhdr)) <= end) {
+            const auto* note = reinterpret_cast<const ElfW(Nhdr)*>(p);
+            const char* name = p + sizeof(ElfW(Nhdr));
+            const char* desc = name + ((note->n_namesz + 3) & ~3U);
+            if (note->n_namesz == 7 && std::strcmp(name, "mkvorn") == 0 && note->n_type == 1) {
+              s.Version.assign(desc, strnlen(desc, note->n_descsz));
+            }
+            p = desc + ((note->n_descsz + 3) & ~3U);
+          }
+        }
+        return 1;
+      },
+      &search);
+  return search.Version;
+}
+
+// One control as the container holds it: its host (the container's own), the site it gave the
+// control, the control's dispatch interface and the connection of the container's sink.
+struct Placed {
+  explicit Placed(const host::Locale& locale)
+      : Host(locale), Site(automation::newSite(Host.site())) {}
+
+  void create(MkvClassFactory* factory, RecordingSink& sink) {
+    MkvErrorInfo error{};
+    ASSERT_EQ(factory->Vtbl->CreateInstance(factory, Site, &MKV_IID_Dispatch,
+                                            reinterpret_cast<void**>(&Dispatch), &error),
+              S_OK);
+    MkvControl* control = nullptr;
+    ASSERT_EQ(Dispatch->Vtbl->QueryInterface(Dispatch, &MKV_IID_Control,
+                                             reinterpret_cast<void**>(&control)),
+              S_OK);
+    EXPECT_EQ(control->Vtbl->InitNew(control, &error), S_OK);
+    EXPECT_EQ(control->Vtbl->Resize(control, &error), S_OK);
+    control->Vtbl->Release(control);
+    ASSERT_EQ(Dispatch->Vtbl->QueryInterface(Dispatch, &MKV_IID_EventSource,
+                                             reinterpret_cast<void**>(&Source)),
+              S_OK);
+    MkvGuid events{};
+    ASSERT_EQ(mkvGuidFromString("{A9E089EA-D9FD-4DF2-A01A-6BB14D66622E}", &events), S_OK);
+    ASSERT_EQ(Source->Vtbl->Advise(Source, &events, sink.dispatch(), &Cookie), S_OK);
+  }
+
+  void release() {
+    if (Source != nullptr) {
+      EXPECT_EQ(Source->Vtbl->Unadvise(Source, Cookie), S_OK);
+      Source->Vtbl->Release(Source);
+    }
+    if (Dispatch != nullptr) {
+      EXPECT_EQ(Dispatch->Vtbl->Release(Dispatch), 0U);
+    }
+    Site->Vtbl->Release(Site);
+  }
+
+  reference::Host Host;
+  MkvSite* Site;
+  MkvDispatch* Dispatch = nullptr;
+  MkvEventSource* Source = nullptr;
+  uint32_t Cookie = 0;
+};
+
+TEST(ContainerTest, RegistersCreatesTypesAndLetsGo) {
+  TempRegistry registry;
+  const auto before = registry.snapshot();
+  LoadedLibrary library;
+  ASSERT_TRUE(library.loaded());
+  EXPECT_EQ(versionNoteOf(library.handle()), "1.0.0.3");
+
+  // Registration, and the class found through the registry.
+  ASSERT_EQ(library.Register(), S_OK);
+  MkvGuid clsid{};
+  ASSERT_EQ(mkvRegistryClassOfProgId("mkVorn.maskVorn", &clsid), S_OK);
+  char* libraryPath = nullptr;
+  ASSERT_EQ(mkvRegistryLibraryOfClass(&clsid, &libraryPath), S_OK);
+  char resolved[PATH_MAX];
+  EXPECT_STREQ(libraryPath, realpath(MKVORN_LIBRARY_FILE, resolved));
+  mkvFree(libraryPath);
+  char text[MKV_GUID_TEXT_LENGTH + 1];
+  mkvGuidToString(&clsid, text);
+  char* bitmap = nullptr;
+  ASSERT_EQ(mkvRegistryGetValue((std::string("CLSID/") + text + "/ToolboxBitmap").c_str(), nullptr,
+                                &bitmap),
+            S_OK);
+  std::ifstream picture(bitmap, std::ios::binary);
+  mkvFree(bitmap);
+  char header[26] = {};
+  picture.read(header, sizeof header);
+  int32_t width = 0;
+  int32_t height = 0;
+  std::memcpy(&width, header + 18, 4);
+  std::memcpy(&height, header + 22, 4);
+  EXPECT_EQ(std::string(header, 2), "BM");
+  EXPECT_EQ(width, 16);
+  EXPECT_EQ(height, 15);
+
+  // Two instances through the class object, each on a site of the container's host.
+  MkvClassFactory* factory = nullptr;
+  ASSERT_EQ(
+      library.GetClassObject(&clsid, &MKV_IID_ClassFactory, reinterpret_cast<void**>(&factory)),
+      S_OK);
+  reference::FixedLocale locale(u",", u".");
+  RecordingSink dateSink;
+  RecordingSink amountSink;
+  Placed date(locale);
+  Placed amount(locale);
+  date.create(factory, dateSink);
+  amount.create(factory, amountSink);
+
+  // A character mask. Its key-press handler writes the box before it raises KeyPress, so the
+  // container sees Change before KeyPress.
+  put(date.Dispatch, "Mask", Var(u"99/99/9999"));
+  dateSink.Events.clear();
+  for (const char16_t ch : std::u16string_view(u"01022024")) {
+    date.Host.txtText.typeChar(ch);
+  }
+  EXPECT_EQ(get(date.Dispatch, "text").text(), u"01/02/2024");
+  CallResult value = invoke(date.Dispatch, idOf(date.Dispatch, "GetText"), MKV_INVOKE_METHOD);
+  EXPECT_EQ(value.Status, S_OK);
+  EXPECT_EQ(value.Value.text(), u"01022024");
+  ASSERT_GE(dateSink.Events.size(), 4U);
+  const std::vector<int32_t> ids = dateSink.ids();
+  EXPECT_EQ(std::vector<int32_t>(ids.begin(), ids.begin() + 4),
+            (std::vector<int32_t>{kKeyDown, kChange, kKeyPress, kKeyUp}));
+  EXPECT_EQ(dateSink.Events[2].ArgTypes, (std::vector<uint16_t>{MKV_VT_INT16 | MKV_VT_BYREF}));
+  EXPECT_EQ(dateSink.Events[2].Args, (std::vector<double>{'0'}));
+
+  // A numeric mask on the second instance, assigned by identifier. Its key-press handler raises
+  // KeyPress first, so the container cancels the "5" through the by-reference argument.
+  std::vector<Var> mask;
+  mask.push_back(Var(u"#.##0,00"));
+  EXPECT_EQ(invoke(amount.Dispatch, 0x68030008, MKV_INVOKE_PROPERTYPUT, std::move(mask)).Status,
+            S_OK);
+  std::vector<Var> text0;
+  text0.push_back(Var(u"12"));
+  EXPECT_EQ(invoke(amount.Dispatch, 0, MKV_INVOKE_PROPERTYPUT, std::move(text0)).Status, S_OK);
+  EXPECT_EQ(get(amount.Dispatch, "Text").text(), u"12,00");
+  amountSink.OnEvent = [](int32_t dispId, MkvVariant* args, uint32_t) {
+    if (dispId == kKeyPress && *args[0].Value.PInt16 == '5') {
+      *args[0].Value.PInt16 = 0;
+    }
+  };
+  amountSink.Events.clear();
+  amount.Host.txtNumber.setSelStart(2);
+  amount.Host.txtNumber.typeChar(u'5');
+  EXPECT_EQ(get(amount.Dispatch, "Text").text(), u"12,00");
+  EXPECT_EQ(amountSink.ids(), (std::vector<int32_t>{kKeyDown, kKeyPress, kKeyUp}));
+  amountSink.Events.clear();
+  amount.Host.txtNumber.typeChar(u'3');
+  EXPECT_EQ(get(amount.Dispatch, "Text").text(), u"123,00");
+  EXPECT_EQ(amountSink.ids(), (std::vector<int32_t>{kKeyDown, kKeyPress, kChange, kKeyUp}));
+  EXPECT_EQ(
+      invoke(amount.Dispatch, idOf(amount.Dispatch, "GETTEXT"), MKV_INVOKE_METHOD).Value.text(),
+      u"12300");
+  EXPECT_EQ(dateSink.ids(), ids);
+
+  // Everything let go: only then may the library unload; a lock keeps it.
+  EXPECT_EQ(library.CanUnloadNow(), S_FALSE);
+  date.release();
+  amount.release();
+  EXPECT_EQ(library.CanUnloadNow(), S_FALSE);
+  EXPECT_EQ(factory->Vtbl->LockServer(factory, 1), S_OK);
+  EXPECT_EQ(factory->Vtbl->Release(factory), 0U);
+  EXPECT_EQ(library.CanUnloadNow(), S_FALSE);
+  EXPECT_EQ(dateSink.Refs, 1U);
+  EXPECT_EQ(amountSink.Refs, 1U);
+  MkvClassFactory* again = nullptr;
+  ASSERT_EQ(library.GetClassObject(&clsid, &MKV_IID_ClassFactory, reinterpret_cast<void**>(&again)),
+            S_OK);
+  EXPECT_EQ(again->Vtbl->LockServer(again, 0), S_OK);
+  again->Vtbl->Release(again);
+  EXPECT_EQ(library.CanUnloadNow(), S_OK);
+
+  // Unregistering leaves the registry as it was.
+  EXPECT_EQ(library.Unregister(), S_OK);
+  EXPECT_EQ(registry.snapshot(), before);
+}
+
+}  // namespace
+}  // namespace mkvorn::automation_test
