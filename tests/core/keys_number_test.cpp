@@ -114,6 +114,8 @@ const Script kScripts[] = {
     {"DisplayBeginningWithComma", u"#,00", u"", {
         {u",00", 0, 0, u'5', u"5,00", 1, false},
         {u"5,00", 1, 0, u'6', u"5,60", 3, true}}},
+    {"WholeTextBeginningWithCommaSelected", u"#,00", u",5", {
+        {u",50", 0, 3, u'7', u"7,00", 1, false}}},
     // Typing over a selection of several digits replaces them all with the typed digit.
     {"SelectedIntegerDigitsOfAShortDisplay", u"#.##0,00", u"123,45", {
         {u"123,45", 1, 2, u'7', u"17,45", 0, false}}},

@@ -262,8 +262,9 @@ void txtNumber_KeyPress(mask::Control& ctl, int16_t& KeyAscii) {
     --Pos;
   }
 
-  if (Pos == 0) {
-    // The display begins with the decimal separator: the digit becomes the integer part.
+  if (Pos == 0 && Length != mask::len(Shown)) {
+    // The display begins with the decimal separator: the digit becomes the integer part. (A
+    // digit typed over the whole text replaces it, as in every other display.)
     Work.insert(Work.begin(), digit);
     Inserted = true;
   } else {
