@@ -236,7 +236,8 @@ class FixedLocale final : public host::Locale {
   FixedLocale(std::u16string decimalSep, std::u16string thousandsSep);
 
   /// Formats with a pattern of "#", "0", "," (grouping) and "." (decimal point), such as
-  /// "#,###.##" or "#,##0.00", rounding half away from zero.
+  /// "#,###.##" or "#,##0.00". The number is rounded as it is written, half away from zero
+  /// (2.675 with two places gives 2.68).
   std::u16string formatNumber(double value, std::u16string_view format) const override;
   /// Strict: optional sign, digits with thousands separators anywhere, one decimal separator;
   /// leading and trailing blanks allowed; error 13 otherwise.
