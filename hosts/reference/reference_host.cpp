@@ -393,7 +393,8 @@ bool EditBox::paste() {
 }
 
 bool EditBox::cut() {
-  if (m_locked || selLength() == 0) {
+  // A box that hides its text behind a password character keeps it off the clipboard.
+  if (m_locked || selLength() == 0 || !m_passwordChar.empty()) {
     return false;
   }
   m_clipboard.Text = selText();
@@ -401,7 +402,7 @@ bool EditBox::cut() {
 }
 
 void EditBox::copy() {
-  if (selLength() > 0) {
+  if (selLength() > 0 && m_passwordChar.empty()) {
     m_clipboard.Text = selText();
   }
 }

@@ -206,6 +206,19 @@ std::string editName(const testing::TestParamInfo<EditCase>& param) {
 
 INSTANTIATE_TEST_SUITE_P(Table, BoxEditTest, testing::ValuesIn(kEditCases), editName);
 
+// A box showing a password character neither copies nor cuts: the clipboard would reveal the text.
+TEST_F(BoxFixture, PasswordBoxKeepsItsTextOffTheClipboard) {
+  prepare(u"secret", 0, 6);
+  box.setPasswordChar(u"*");
+  clipboard.Text = u"old";
+
+  play(box, u"\x03\x18");
+
+  EXPECT_EQ(toUtf8(box.text()), "secret");
+  EXPECT_EQ(toUtf8(clipboard.Text), "old");
+  EXPECT_EQ(box.selLength(), 6);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Caret keys: the caret moves by one or to an end; without Shift the selection collapses onto it,
 // with Shift the anchor stays.
