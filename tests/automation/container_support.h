@@ -4,6 +4,8 @@
 #pragma once
 
 #include "hosts/automation/runtime.h"
+#include "hosts/automation/site_bridge.h"
+#include "hosts/reference/reference_host.h"
 
 #include <gtest/gtest.h>
 
@@ -313,5 +315,51 @@ inline std::string hex(MkvStatus status) {
   out << "0x" << std::hex << static_cast<uint32_t>(status);
   return out.str();
 }
+
+// One control as the container holds it: its host (the container's own), the site it gave the
+// control, the control's dispatch interface and the connection of the container's sink.
+struct Placed {
+  Placed(const Placed&) = delete;
+  Placed& operator=(const Placed&) = delete;
+  explicit Placed(const host::Locale& locale)
+      : Host(locale), Site(automation::newSite(Host.site())) {}
+
+  void create(MkvClassFactory* factory, RecordingSink& sink) {
+    MkvErrorInfo error{};
+    ASSERT_EQ(factory->Vtbl->CreateInstance(factory, Site, &MKV_IID_Dispatch,
+                                            reinterpret_cast<void**>(&Dispatch), &error),
+              S_OK);
+    MkvControl* control = nullptr;
+    ASSERT_EQ(Dispatch->Vtbl->QueryInterface(Dispatch, &MKV_IID_Control,
+                                             reinterpret_cast<void**>(&control)),
+              S_OK);
+    EXPECT_EQ(control->Vtbl->InitNew(control, &error), S_OK);
+    EXPECT_EQ(control->Vtbl->Resize(control, &error), S_OK);
+    control->Vtbl->Release(control);
+    ASSERT_EQ(Dispatch->Vtbl->QueryInterface(Dispatch, &MKV_IID_EventSource,
+                                             reinterpret_cast<void**>(&Source)),
+              S_OK);
+    MkvGuid events{};
+    ASSERT_EQ(mkvGuidFromString("{A9E089EA-D9FD-4DF2-A01A-6BB14D66622E}", &events), S_OK);
+    ASSERT_EQ(Source->Vtbl->Advise(Source, &events, sink.dispatch(), &Cookie), S_OK);
+  }
+
+  void release() {
+    if (Source != nullptr) {
+      EXPECT_EQ(Source->Vtbl->Unadvise(Source, Cookie), S_OK);
+      Source->Vtbl->Release(Source);
+    }
+    if (Dispatch != nullptr) {
+      EXPECT_EQ(Dispatch->Vtbl->Release(Dispatch), 0U);
+    }
+    Site->Vtbl->Release(Site);
+  }
+
+  reference::Host Host;
+  MkvSite* Site;
+  MkvDispatch* Dispatch = nullptr;
+  MkvEventSource* Source = nullptr;
+  uint32_t Cookie = 0;
+};
 
 }  // namespace mkvorn::automation_test
