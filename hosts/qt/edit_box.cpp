@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -227,6 +230,18 @@ void LineEdit::inputMethodEvent(QInputMethodEvent* event) {
     m_box->keyPressed(0, Qt::NoModifier, committed);
   }
   event->accept();
+}
+
+void LineEdit::dragEnterEvent(QDragEnterEvent* event) {
+  event->ignore();
+}
+
+void LineEdit::dragMoveEvent(QDragMoveEvent* event) {
+  event->ignore();
+}
+
+void LineEdit::dropEvent(QDropEvent* event) {
+  event->ignore();
 }
 
 // ---------------------------------------------------------------------------------------------

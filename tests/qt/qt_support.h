@@ -1,0 +1,259 @@
+// Typing the same key script into a Qt widget, through its window as a user would, and into the
+// reference host, and recording what each of them shows and raises, so that tests can compare.
+#pragma once
+
+#include "host/edit_box.h"
+#include "host/events.h"
+#include "hosts/qt/conversions.h"
+#include "hosts/qt/mask_vorn_widget.h"
+#include "hosts/reference/reference_host.h"
+#include "mask/text.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTest>
+#include <QWindow>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mkvorn::qt_testing {
+
+/// Key scripts: every character is typed, except these private-use characters, which press a
+/// key without a character; kShift holds Shift for the key after it. Ctrl+C, Ctrl+V and Ctrl+X
+/// are written as their codes 3, 22 and 24, Backspace as "\b".
+inline constexpr char16_t kDel = u'\uE000';
+inline constexpr char16_t kLeft = u'\uE001';
+inline constexpr char16_t kRight = u'\uE002';
+inline constexpr char16_t kHome = u'\uE003';
+inline constexpr char16_t kEnd = u'\uE004';
+inline constexpr char16_t kShift = u'\uE005';
+
+/// The script with its special keys spelt out, for failure messages.
+inline std::string scriptText(std::u16string_view script) {
+  std::string text;
+  for (const char16_t key : script) {
+    switch (key) {
+      case kDel:
+        text += "{Del}";
+        break;
+      case kLeft:
+        text += "{Left}";
+        break;
+      case kRight:
+        text += "{Right}";
+        break;
+      case kHome:
+        text += "{Home}";
+        break;
+      case kEnd:
+        text += "{End}";
+        break;
+      case kShift:
+        text += "{Shift}";
+        break;
+      case u'\b':
+        text += "{Bs}";
+        break;
+      case u'\r':
+        text += "{Enter}";
+        break;
+      case host::keys::kCtrlC:
+        text += "{^C}";
+        break;
+      case host::keys::kCtrlV:
+        text += "{^V}";
+        break;
+      case host::keys::kCtrlX:
+        text += "{^X}";
+        break;
+      default:
+        text += mask::toUtf8(std::u16string_view(&key, 1));
+        break;
+    }
+  }
+  return text;
+}
+
+/// The Qt key of a key without a character in a script, or 0 for a typed character.
+inline Qt::Key navigationKey(char16_t key) {
+  switch (key) {
+    case kDel:
+      return Qt::Key_Delete;
+    case kLeft:
+      return Qt::Key_Left;
+    case kRight:
+      return Qt::Key_Right;
+    case kHome:
+      return Qt::Key_Home;
+    case kEnd:
+      return Qt::Key_End;
+    default:
+      return Qt::Key(0);
+  }
+}
+
+/// Presses one key of a script on `window`: the key events go to its focus widget. Keys held
+/// with Shift or Ctrl press that modifier key first, as a keyboard does.
+inline void pressOnWindow(QWindow* window, char16_t key, bool shift) {
+  const Qt::KeyboardModifiers held = shift ? Qt::ShiftModifier : Qt::NoModifier;
+  if (const Qt::Key navigation = navigationKey(key); navigation != 0) {
+    QTest::keyClick(window, navigation, held);
+    return;
+  }
+  switch (key) {
+    case u'\b':
+      QTest::keyClick(window, Qt::Key_Backspace, held);
+      return;
+    case u'\r':
+      QTest::keyClick(window, Qt::Key_Return, held);
+      return;
+    case host::keys::kCtrlC:
+      QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
+      return;
+    case host::keys::kCtrlV:
+      QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+      return;
+    case host::keys::kCtrlX:
+      QTest::keyClick(window, Qt::Key_X, Qt::ControlModifier);
+      return;
+    default:
+      break;
+  }
+  const QChar ch(key);
+  const Qt::Key code = key < 0x80 ? static_cast<Qt::Key>(QTest::asciiToKey(static_cast<char>(key)))
+                                  : Qt::Key_unknown;
+  QTest::sendKeyEvent(QTest::Click, window, code, QString(ch), held);
+}
+
+inline void typeOnWindow(QWindow* window, std::u16string_view script) {
+  bool shift = false;
+  for (const char16_t key : script) {
+    if (key == kShift) {
+      shift = true;
+      continue;
+    }
+    pressOnWindow(window, key, shift);
+    shift = false;
+  }
+}
+
+/// The same key on a reference box: the keystrokes that the Qt window's key events make,
+/// modifier keys included (a modifier key is down while it is pressed, so it reports itself).
+inline void pressOnReference(reference::EditBox& box, char16_t key, bool shift) {
+  namespace keys = host::keys;
+  constexpr int16_t kShiftKey = 16;
+  constexpr int16_t kControlKey = 17;
+  const int16_t held = shift ? keys::kShiftMask : 0;
+  if (shift) {
+    box.pressKey(kShiftKey, keys::kShiftMask);
+  }
+  switch (key) {
+    case kDel:
+      box.pressKey(keys::kDelete, held);
+      return;
+    case kLeft:
+      box.pressKey(keys::kLeft, held);
+      return;
+    case kRight:
+      box.pressKey(keys::kRight, held);
+      return;
+    case kHome:
+      box.pressKey(keys::kHome, held);
+      return;
+    case kEnd:
+      box.pressKey(keys::kEnd, held);
+      return;
+    case keys::kCtrlC:
+    case keys::kCtrlV:
+    case keys::kCtrlX:
+      box.pressKey(kControlKey, keys::kCtrlMask);
+      box.typeChar(key);
+      return;
+    default:
+      box.typeChar(key);
+      return;
+  }
+}
+
+inline void typeOnReference(reference::EditBox& box, std::u16string_view script) {
+  bool shift = false;
+  for (const char16_t key : script) {
+    if (key == kShift) {
+      shift = true;
+      continue;
+    }
+    pressOnReference(box, key, shift);
+    shift = false;
+  }
+}
+
+/// Passes every signal of `widget` to `recorder`, by reference, so that the events read as the
+/// reference host's and a container behind the recorder can change arguments.
+inline void connectRecorder(qt::MaskVornWidget& widget, reference::EventRecorder& recorder) {
+  using W = qt::MaskVornWidget;
+  QObject::connect(&widget, &W::Change, [&recorder] { recorder.Change(); });
+  QObject::connect(&widget, &W::KeyDown,
+                   [&recorder](int16_t& k, int16_t& s) { recorder.KeyDown(k, s); });
+  QObject::connect(&widget, &W::KeyPress, [&recorder](int16_t& k) { recorder.KeyPress(k); });
+  QObject::connect(&widget, &W::KeyUp,
+                   [&recorder](int16_t& k, int16_t& s) { recorder.KeyUp(k, s); });
+  QObject::connect(&widget, &W::MouseDown, [&recorder](int16_t& b, int16_t& s, float& x, float& y) {
+    recorder.MouseDown(b, s, x, y);
+  });
+  QObject::connect(&widget, &W::MouseMove, [&recorder](int16_t& b, int16_t& s, float& x, float& y) {
+    recorder.MouseMove(b, s, x, y);
+  });
+  QObject::connect(&widget, &W::MouseUp, [&recorder](int16_t& b, int16_t& s, float& x, float& y) {
+    recorder.MouseUp(b, s, x, y);
+  });
+  QObject::connect(&widget, &W::Click, [&recorder] { recorder.Click(); });
+  QObject::connect(&widget, &W::DblClick, [&recorder] { recorder.DblClick(); });
+}
+
+/// What a box shows after a key: its text, selection and the events the key raised.
+inline std::string frame(const host::EditBox& box, const std::vector<std::string>& events) {
+  std::string text = mask::toUtf8(box.text()) + " [" + std::to_string(box.selStart()) + "+" +
+                     std::to_string(box.selLength()) + "]";
+  for (const std::string& event : events) {
+    text += ' ' + event;
+  }
+  return text;
+}
+
+/// The script cut into keys: a key with the Shift prefix before it is one key.
+inline std::vector<std::u16string_view> keysOf(std::u16string_view script) {
+  std::vector<std::u16string_view> keys;
+  size_t start = 0;
+  for (size_t i = 0; i < script.size(); ++i) {
+    if (script[i] != kShift) {
+      keys.push_back(script.substr(start, i + 1 - start));
+      start = i + 1;
+    }
+  }
+  return keys;
+}
+
+/// Shows `widget` as a window, waits until it is active and gives its active box the focus.
+inline bool showAndFocus(qt::MaskVornWidget& widget) {
+  widget.show();
+  QApplication::setActiveWindow(&widget);
+  if (!QTest::qWaitForWindowActive(&widget)) {
+    return false;
+  }
+  widget.SetFocus();
+  return QApplication::focusWidget() == widget.activeBox();
+}
+
+inline QString toQ(std::u16string_view text) {
+  return qt::toQString(text);
+}
+
+inline void setClipboard(std::u16string_view text) {
+  QGuiApplication::clipboard()->setText(qt::toQString(text));
+}
+
+}  // namespace mkvorn::qt_testing
