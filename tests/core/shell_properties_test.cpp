@@ -154,6 +154,21 @@ const SetterCase kSetterCases[] = {
        EXPECT_EQ(f.control().PasswordChar(), u"*");
        EXPECT_EQ(f.host().txtNumber.passwordChar(), u"");
      }},
+    {"PasswordCharOwnValueAgain",
+     true,
+     u"",
+     [](maskVorn& c) {
+       c.PasswordChar(u"a password character longer than any short-string buffer");
+       c.PasswordChar(c.PasswordChar());
+     },
+     {"txtText.setPasswordChar(a password character longer than any short-string buffer)",
+      "report PasswordChar",
+      "txtText.setPasswordChar(a password character longer than any short-string buffer)",
+      "report PasswordChar"},
+     [](LoggedControl& f) {
+       EXPECT_EQ(f.host().txtText.passwordChar(),
+                 u"a password character longer than any short-string buffer");
+     }},
     {"SetFocusTextBox",
      true,
      u"",

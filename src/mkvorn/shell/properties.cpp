@@ -67,13 +67,18 @@ void maskVorn::SelLength(int16_t iSelLength) {
 }
 
 void maskVorn::PasswordChar(std::u16string_view sPasswordChar) {
+  // The argument may view the stored value itself, so the box is given the stored copy.
   m_ctl.PasswordChar = std::u16string(sPasswordChar);
-  m_ctl.txtText.setPasswordChar(sPasswordChar);
+  m_ctl.txtText.setPasswordChar(m_ctl.PasswordChar);
   m_ctl.reportChange(u"PasswordChar");
 }
 
-void maskVorn::SetFocus() { m_ctl.activeBox().setFocus(); }
+void maskVorn::SetFocus() {
+  m_ctl.activeBox().setFocus();
+}
 
-void maskVorn::Refresh() { m_ctl.UserControl.repaint(); }
+void maskVorn::Refresh() {
+  m_ctl.UserControl.repaint();
+}
 
 }  // namespace mkvorn
