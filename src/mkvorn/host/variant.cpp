@@ -35,7 +35,7 @@ std::u16string_view trimBlanks(std::u16string_view text) {
 }
 
 char16_t asciiLower(char16_t ch) {
-  return ch >= u'A' && ch <= u'Z' ? ch - u'A' + u'a' : ch;
+  return ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch - u'A' + u'a') : ch;
 }
 
 bool equalsIgnoringCase(std::u16string_view a, std::u16string_view b) {
