@@ -163,7 +163,8 @@ std::u16string FixedLocale::formatNumber(double value, std::u16string_view forma
     integer.insert(0, pattern.MinIntegerDigits - integer.size(), '0');
   }
   if (integer.empty() && fraction.empty()) {
-    integer.push_back('0');  // push_back: assigning a literal trips a false -Wrestrict in GCC 12 at -O3
+    // Appended rather than assigned: GCC 12 at -O3 reports a false -Wrestrict for the assignment.
+    integer.push_back('0');
   }
 
   std::u16string result;
