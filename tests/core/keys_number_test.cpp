@@ -125,6 +125,9 @@ const Script kScripts[] = {
         {u"1.234,56", 6, 2, u'7', u"1.234,70", 7, true}}},
     {"CommaAndDecimalsSelected", u"#.##0,00", u"1234,56", {
         {u"1.234,56", 5, 3, u'7', u"1.234,70", 7, true}}},
+    // The digit goes to the first decimal, never over the unselected integer digit before it.
+    {"CommaAndDecimalsOfAShortDisplaySelected", u"#.##0,00", u"12,5", {
+        {u"12,50", 2, 3, u'7', u"12,70", 4, true}}},
     {"PointAsDecimalSeparator", u"#.##0,00", u"", {
         {u"0.00", 0, 0, u'1', u"1.00", 1, false},
         {u"1.00", 1, 0, u'2', u"12.00", 2, false},

@@ -250,12 +250,18 @@ void txtNumber_KeyPress(mask::Control& ctl, int16_t& KeyAscii) {
   bool Inserted = false;
   int64_t Pos = toInt32Checked(Start + 1);
 
+  // Typing over a selection of several digits writes the digit over the first of them and
+  // lets the rest go; reading it as an insertion could push the typed digit out of the text.
+  const bool replacesDigits = overSelection && mask::len(mask::StripSeparators(ctl, selected)) > 1;
+
   if (!isDecimalSepAt(ctl, Shown, Pos)) {
     while (mask::IsSeparatorAt(ctl, Shown, Pos)) {
       ++Pos;
     }
-  } else if (Full) {
-    ctl.DecimalEntry = true;  // A full box takes the digit as the first decimal.
+  } else if (Full || replacesDigits) {
+    // A full box takes the digit as the first decimal; so does a selection that starts at the
+    // decimal separator, which must not write over the unselected integer digit before it.
+    ctl.DecimalEntry = true;
     ++Pos;
   } else {
     ctl.DecimalEntry = false;  // Back in the integer part: the digit joins its last digit.
@@ -271,11 +277,6 @@ void txtNumber_KeyPress(mask::Control& ctl, int16_t& KeyAscii) {
     if (Pos >= mask::len(Shown)) {
       Pos = mask::len(Shown);
     }
-
-    // Typing over a selection of several digits writes the digit over the first of them and
-    // lets the rest go; reading it as an insertion could push the typed digit out of the text.
-    const bool replacesDigits =
-        overSelection && mask::len(mask::StripSeparators(ctl, selected)) > 1;
 
     if (Length == mask::len(Shown) || Shown.empty()) {
       Work = std::u16string(1, digit);
