@@ -2,6 +2,7 @@
 // malformed or of the wrong shape, and saves that fail part-way.
 #include "hosts/json/form_file.h"
 
+#include "host/error.h"
 #include "host/font.h"
 #include "hosts/json/json_property_bag.h"
 #include "hosts/reference/instance.h"
@@ -191,6 +192,41 @@ TEST(FormFileLayout, SavedValuesKeepTheirTypes) {
   EXPECT_EQ(properties["Font"]["name"], "MS Sans Serif");
   EXPECT_EQ(properties["Font"]["size"], 8.25);
   EXPECT_EQ(properties["PasswordChar"], "");
+}
+
+// Numbers keep their width in a file; the control's own conversions decide what fits.
+TEST(FormFileValues, ControlConvertsWhatFileHolds) {
+  struct Row {
+    std::string_view Properties;
+    int32_t Error;  // 0: loads.
+  };
+  constexpr Row kRows[] = {
+      {R"({"SelStart": 3, "ValMax": 12, "BackColor": 2147483653})", 0},
+      {R"({"SelStart": 40000})", mkvorn::kErrOverflow},
+      {R"({"SelLength": -1})", mkvorn::kErrInvalidPropertyValue},
+  };
+  const FixedLocale locale(u",", u".");
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(std::string(row.Properties));
+    const std::string text =
+        R"({"title": "T", "controls": [{"name": "A", "caption": "", "properties": )" +
+        std::string(row.Properties) + "}]}";
+    json::Json properties = FormFile::parse(text, "form.json").Controls.at(0).Properties;
+    json::JsonPropertyBag bag(properties);
+    if (row.Error != 0) {
+      try {
+        Instance control(locale, {true, &bag});
+        ADD_FAILURE() << "no error";
+      } catch (const mkvorn::Error& e) {
+        EXPECT_EQ(e.number(), row.Error);
+      }
+      continue;
+    }
+    Instance control(locale, {true, &bag});
+    EXPECT_EQ(control->SelStart(), 3);
+    EXPECT_EQ(control->ValMax(), 12);
+    EXPECT_EQ(control->BackColor(), mkvorn::host::Colour{0x80000005});
+  }
 }
 
 // The example form that ships with the project loads, fills controls, and is in the very form
