@@ -195,6 +195,11 @@ void LineEdit::mouseReleaseEvent(QMouseEvent* event) {
   if (click && self != nullptr && m_box != nullptr) {
     m_box->click();
   }
+  if (event->button() == Qt::RightButton && self != nullptr && m_box != nullptr &&
+      rect().contains(event->position().toPoint()) &&
+      contextMenuPolicy() == Qt::DefaultContextMenu) {
+    popUpBoxContextMenu(event->globalPosition().toPoint());
+  }
 }
 
 void LineEdit::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -212,10 +217,18 @@ void LineEdit::contextMenuEvent(QContextMenuEvent* event) {
     QLineEdit::contextMenuEvent(event);
     return;
   }
+  // The right button's menu opens when the button comes up, after MouseUp, so that the menu
+  // does not swallow the release; the keyboard's menu key opens it at once.
+  if (event->reason() != QContextMenuEvent::Mouse) {
+    popUpBoxContextMenu(event->globalPos());
+  }
+  event->accept();
+}
+
+void LineEdit::popUpBoxContextMenu(const QPoint& at) {
   QMenu* menu = createBoxContextMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->popup(event->globalPos());
-  event->accept();
+  menu->popup(at);
 }
 
 void LineEdit::inputMethodEvent(QInputMethodEvent* event) {

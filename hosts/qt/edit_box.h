@@ -55,6 +55,8 @@ class LineEdit final : public QLineEdit {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  void popUpBoxContextMenu(const QPoint& at);
+
   EditBox* m_box;
   // A left press inside the box that a release can complete into a click.
   bool m_clickPending = false;

@@ -142,9 +142,15 @@ void MaskVornWidget::Impl::moveToLocale(std::shared_ptr<const host::Locale> next
     return;
   }
   reference::MemoryPropertyBag saved;
-  if (control != nullptr && !run([this, &saved] { control->UserControl_WriteProperties(saved); })) {
+  std::u16string raw;
+  if (control != nullptr && !run([this, &saved, &raw] {
+        control->UserControl_WriteProperties(saved);
+        raw = control->GetText();
+      })) {
     return;
   }
+  // The value moves in its raw form: the displayed text holds the old locale's separators.
+  saved.set(u"Text", host::Variant(u""));
   if (control != nullptr) {
     run([this] { control->UserControl_Terminate(); });
     control.reset();
@@ -153,6 +159,9 @@ void MaskVornWidget::Impl::moveToLocale(std::shared_ptr<const host::Locale> next
   txtText.setLocale(*locale);
   txtNumber.setLocale(*locale);
   start(&saved);
+  if (control != nullptr) {
+    run([this, &raw] { control->SetText(raw); });
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -177,9 +177,11 @@ TEST_F(BothBoxes, PasswordIsNotCopiedOrCut) {
   showAndFocus();
   prepare(u"secret", 0, 6, 0, false, u"old");
   qtBox.setPasswordChar(u"*");
+  referenceBox.setPasswordChar(u"*");
   qtt::typeOnWindow(window.windowHandle(), u"\x03\x18");
+  qtt::typeOnReference(referenceBox, u"\x03\x18");
+  EXPECT_EQ(qtFrame(), referenceFrame());
   EXPECT_EQ(qtClipboard(), "old");
-  EXPECT_EQ(toUtf8(qtBox.text()), "secret");
   EXPECT_EQ(qtBox.widget()->echoMode(), QLineEdit::Password);
   EXPECT_EQ(qtBox.widget()->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
                                                qtBox.widget()),

@@ -16,6 +16,7 @@
 #include <QWindow>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -257,3 +258,8 @@ inline void setClipboard(std::u16string_view text) {
 }
 
 }  // namespace mkvorn::qt_testing
+
+/// QStrings in failure messages, as text.
+inline void PrintTo(const QString& text, std::ostream* os) {
+  *os << '"' << text.toStdString() << '"';
+}

@@ -1,0 +1,100 @@
+// Qt key presses as the keystrokes of an edit box: key codes, shift states, and the character
+// codes of the keys that produce a character.
+#include "hosts/qt/key_map.h"
+
+#include "hosts/reference/reference_host.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mkvorn::qt {
+
+// Found by argument-dependent lookup when a comparison of keystrokes fails.
+void PrintTo(const Keystroke& s, std::ostream* os);
+void PrintTo(const Keystroke& s, std::ostream* os) {
+  *os << "{" << s.KeyCode << "," << s.Shift << ","
+      << (s.KeyAscii ? std::to_string(*s.KeyAscii) : std::string("none")) << "}";
+}
+
+}  // namespace mkvorn::qt
+
+namespace {
+
+using mkvorn::qt::Keystroke;
+using mkvorn::qt::keystrokesOf;
+
+struct KeyMapCase {
+  std::string_view Name;
+  int Key;
+  Qt::KeyboardModifiers Modifiers;
+  QString Text;
+  std::vector<Keystroke> Strokes;
+};
+
+void PrintTo(const KeyMapCase& c, std::ostream* os) {
+  *os << c.Name << ": key 0x" << std::hex << c.Key << std::dec << " text \"" << c.Text.toStdString()
+      << "\"";
+}
+
+std::string caseName(const testing::TestParamInfo<KeyMapCase>& info) {
+  return std::string(info.param.Name);
+}
+
+constexpr auto kNone = Qt::NoModifier;
+constexpr auto kShift = Qt::ShiftModifier;
+constexpr auto kCtrl = Qt::ControlModifier;
+constexpr auto kAlt = Qt::AltModifier;
+constexpr std::optional<int16_t> kNoChar = std::nullopt;
+
+const KeyMapCase kCases[] = {
+    {"Digit", Qt::Key_5, kNone, "5", {{53, 0, 53}}},
+    {"KeypadDigit", Qt::Key_5, Qt::KeypadModifier, "5", {{53, 0, 53}}},
+    {"LowerCaseLetter", Qt::Key_A, kNone, "a", {{65, 0, 97}}},
+    {"UpperCaseLetterWithShift", Qt::Key_A, kShift, "A", {{65, 1, 65}}},
+    // Caps Lock: an upper-case letter counts as shifted however it was typed.
+    {"UpperCaseLetterWithoutShift", Qt::Key_A, kNone, "A", {{65, 1, 65}}},
+    {"Comma", Qt::Key_Comma, kNone, ",", {{188, 0, 44}}},
+    {"Slash", Qt::Key_Slash, kNone, "/", {{191, 0, 47}}},
+    {"CharacterWithoutKeyCode", Qt::Key_Question, kShift, "?", {{0, 0, 63}}},
+    {"CodePageCharacter", Qt::Key_unknown, kNone, QString(QChar(0x20AC)), {{0, 0, 128}}},
+    {"OutsideCodePage", Qt::Key_unknown, kNone, QString(QChar(0x3A9)), {{0, 0, 63}}},
+    {"OutsideSixteenBits", Qt::Key_unknown, kNone, QString::fromUcs4(U"\U0001F600"), {{0, 0, 63}}},
+    {"CommittedText", 0, kNone, "ab", {{65, 0, 97}, {66, 0, 98}}},
+    {"Backspace", Qt::Key_Backspace, kNone, "\b", {{8, 0, 8}}},
+    {"Enter", Qt::Key_Return, kNone, "\r", {{13, 0, 13}}},
+    {"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier, "\r", {{13, 0, 13}}},
+    {"CtrlBackspaceTypesNothing", Qt::Key_Backspace, kCtrl, "", {{8, 2, kNoChar}}},
+    {"CtrlC", Qt::Key_C, kCtrl, "\x03", {{67, 2, 3}}},
+    {"CtrlV", Qt::Key_V, kCtrl, "\x16", {{86, 2, 22}}},
+    {"CtrlShiftX", Qt::Key_X, kCtrl | kShift, "\x18", {{88, 3, 24}}},
+    {"CtrlATypesNothing", Qt::Key_A, kCtrl, "\x01", {{65, 2, kNoChar}}},
+    {"AltVTypesNothing", Qt::Key_V, kAlt, "v", {{86, 4, kNoChar}}},
+    // Ctrl and Alt together type a key's third level (AltGr) on some platforms.
+    {"ThirdLevelCharacter", Qt::Key_E, kCtrl | kAlt, QString(QChar(0x20AC)), {{0, 0, 128}}},
+    {"Delete", Qt::Key_Delete, kNone, "\x7F", {{46, 0, kNoChar}}},
+    {"ShiftLeft", Qt::Key_Left, kShift, "", {{37, 1, kNoChar}}},
+    {"Home", Qt::Key_Home, kNone, "", {{36, 0, kNoChar}}},
+    {"End", Qt::Key_End, kNone, "", {{35, 0, kNoChar}}},
+    {"Escape", Qt::Key_Escape, kNone, "\x1B", {{27, 0, kNoChar}}},
+    {"FunctionKey", Qt::Key_F5, kNone, "", {{116, 0, kNoChar}}},
+    {"ShiftKeyItself", Qt::Key_Shift, kShift, "", {{16, 1, kNoChar}}},
+    {"UnknownKeyWithoutText", Qt::Key_unknown, kNone, "", {}},
+};
+
+class KeyMapTest : public testing::TestWithParam<KeyMapCase> {};
+
+TEST_P(KeyMapTest, GivesKeystrokes) {
+  const KeyMapCase& c = GetParam();
+  const mkvorn::reference::FixedLocale locale(u".", u",");
+  EXPECT_EQ(keystrokesOf(c.Key, c.Modifiers, c.Text, locale), c.Strokes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KeyMapTest, testing::ValuesIn(kCases), caseName);
+
+}  // namespace
