@@ -146,7 +146,10 @@ int64_t colourArgument(std::string_view text, const std::string& action) {
   const bool hex = text.size() > 2 && ((text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) ||
                                        (text[0] == '&' && (text[1] == 'h' || text[1] == 'H')));
   if (!hex) {
-    return integerArgument(text, action);
+    if (const std::optional<int64_t> value = parseInteger(text)) {
+      return *value;
+    }
+    throw UsageError("\"" + std::string(text) + "\" is not a colour in " + action);
   }
   const std::string_view digits = text.substr(2);
   uint64_t value = 0;
