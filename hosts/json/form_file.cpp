@@ -80,7 +80,7 @@ std::string syntaxProblem(const std::string& what) {
 
 std::string fontProblem(const Json& value) {
   if (!value.is_object()) {
-    return "must be a font object with \"name\" and \"size\"";
+    return R"(must be a font object with "name" and "size")";
   }
   const auto name = value.find("name");
   if (name == value.end() || !name->is_string()) {
@@ -144,9 +144,8 @@ std::string propertyProblem(std::string_view key, const Json& value) {
     case Kind::Integer:
       return value.is_number_integer() ? std::string() : "must be an integer";
     case Kind::Colour:
-      return isColour(value)
-                 ? std::string()
-                 : "must be a colour such as \"#RRGGBB\" or \"system:WindowBackground\"";
+      return isColour(value) ? std::string()
+                             : R"(must be a colour such as "#RRGGBB" or "system:WindowBackground")";
     case Kind::Font:
       return fontProblem(value);
   }
@@ -161,7 +160,7 @@ Form buildForm(const Json& root, const std::string& file) {
     throw FormFileError(file, control, key, 0, 0, problem);
   };
   if (!root.is_object()) {
-    fail({}, {}, "must hold a JSON object with \"title\" and \"controls\"");
+    fail({}, {}, R"(must hold a JSON object with "title" and "controls")");
   }
   const auto title = root.find("title");
   if (title == root.end()) {
@@ -185,7 +184,7 @@ Form buildForm(const Json& root, const std::string& file) {
     const Json& entry = (*controls)[i];
     std::string control = "#" + std::to_string(i + 1);
     if (!entry.is_object()) {
-      fail(control, {}, "must be an object with \"name\", \"caption\" and \"properties\"");
+      fail(control, {}, R"(must be an object with "name", "caption" and "properties")");
     }
     const auto field = [&](const char* key, bool (Json::*hasType)() const noexcept,
                            const char* typeProblem) -> const Json& {
@@ -236,11 +235,12 @@ std::string systemProblem(const std::string& action) {
 // A new file next to the one it replaces; removed again unless it was renamed into place.
 class ReplacementFile {
  public:
-  ReplacementFile(const std::filesystem::path& target, const std::string& file)
-      : m_target(target), m_file(file) {
+  ReplacementFile(std::filesystem::path target, std::string file)
+      : m_target(std::move(target)), m_file(std::move(file)) {
     const std::filesystem::path dir =
-        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    const std::string stem = "." + target.filename().string() + ".tmp-" + std::to_string(getpid());
+        m_target.has_parent_path() ? m_target.parent_path() : std::filesystem::path(".");
+    const std::string stem =
+        "." + m_target.filename().string() + ".tmp-" + std::to_string(getpid());
     for (int attempt = 0; m_fd < 0; ++attempt) {
       m_path = dir / (stem + "-" + std::to_string(attempt));
       m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -250,7 +250,7 @@ class ReplacementFile {
     }
     // The new file takes the permissions of the one it replaces.
     struct stat old {};
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    if (::stat(m_target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
       ::fchmod(m_fd, old.st_mode & 07777);
     }
   }

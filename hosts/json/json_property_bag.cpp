@@ -4,6 +4,7 @@
 #include "host/font.h"
 #include "mask/text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -77,14 +78,9 @@ std::optional<uint32_t> parseUnsigned(std::string_view text, int base) {
 }
 
 bool isHexDigits(std::string_view text) {
-  for (const char ch : text) {
-    const bool digit =
-        (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
-    if (!digit) {
-      return false;
-    }
-  }
-  return true;
+  return std::ranges::all_of(text, [](char ch) {
+    return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
+  });
 }
 
 Json fontToJson(const host::Font& font) {
@@ -222,7 +218,7 @@ std::optional<host::Colour> colourFromText(std::string_view text) {
 
 Json toJson(const host::Variant& variant) {
   struct Visitor {
-    Json operator()(std::monostate) const { return nullptr; }
+    Json operator()(std::monostate /*empty*/) const { return nullptr; }
     Json operator()(int16_t v) const { return v; }
     Json operator()(int32_t v) const { return v; }
     Json operator()(double v) const { return doubleToJson(v); }
