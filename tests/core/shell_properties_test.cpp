@@ -292,8 +292,8 @@ TEST_P(SetterTest, StepsInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SetterTest, testing::ValuesIn(kSetterCases), caseName);
 
-// The reference box itself refuses a negative selection: SelStart and CaretPos keep the value,
-// txtText is never reached, nothing is reported.
+// The reference box itself refuses a negative selection: SelStart keeps the value, the caret to
+// restore does not, txtText is never reached, nothing is reported.
 TEST(SetterRefusal, NegativeSelStartStopsAtNumberBox) {
   LoggedControl fixture;
   fixture.host().txtText.setText(u"abcd");
@@ -307,8 +307,20 @@ TEST(SetterRefusal, NegativeSelStartStopsAtNumberBox) {
   }
   EXPECT_EQ(fixture.log().Entries, Log{"txtNumber.setSelStart(-1)"});
   EXPECT_EQ(fixture.control().SelStart(), -1);
-  EXPECT_EQ(fixture.control().state().CaretPos, -1);
+  EXPECT_EQ(fixture.control().state().CaretPos, 0);
   EXPECT_EQ(fixture.host().txtText.selStart(), 2);
+}
+
+// A refused caret is not kept for the edits to come: each of them would put it back and fail.
+TEST(SetterRefusal, RefusedSelStartLeavesLaterEditsWorking) {
+  LoggedControl fixture;
+  fixture.control().Mask(kMoney);
+  EXPECT_THROW(fixture.control().SelStart(-1), mkvorn::Error);
+
+  fixture.host().txtNumber.typeChar(u'1');
+
+  EXPECT_EQ(fixture.host().txtNumber.text(), u"1,00");
+  EXPECT_EQ(fixture.host().txtNumber.selStart(), 1);
 }
 
 // Enabled disables only the box in use; compiling a mask enables the newly active box again while

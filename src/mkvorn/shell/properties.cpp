@@ -49,10 +49,18 @@ void maskVorn::SelStart(int16_t iSelStart) {
   if (!m_ctl.UserControl.ambientUserMode()) {
     return;
   }
+  const int16_t previousCaret = m_ctl.CaretPos;
   m_ctl.SelStart = iSelStart;
   m_ctl.CaretPos = iSelStart;
-  m_ctl.txtNumber.setSelStart(iSelStart);
-  m_ctl.txtText.setSelStart(iSelStart);
+  try {
+    m_ctl.txtNumber.setSelStart(iSelStart);
+    m_ctl.txtText.setSelStart(iSelStart);
+  } catch (...) {
+    // A caret the boxes refuse would be put back by every later edit and make each one fail:
+    // the property keeps the value assigned, the caret to restore does not.
+    m_ctl.CaretPos = previousCaret;
+    throw;
+  }
   m_ctl.reportChange(u"SelStart");
 }
 
