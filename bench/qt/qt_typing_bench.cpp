@@ -1,0 +1,107 @@
+// The cost of a date typed into the control's Qt widget against the same keys typed into a plain
+// QLineEdit with the input mask "99/99/9999", measured in one run: both get Home and eight digits
+// as key events, which overwrite the date typed before. The run ends with the ratio of the two.
+#include "hosts/qt/mask_vorn_widget.h"
+#include "hosts/reference/reference_host.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr char kDigits[] = "01022024";
+
+void press(QWidget* target, Qt::Key key, const QString& text) {
+  QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(target, &down);
+  QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QApplication::sendEvent(target, &up);
+}
+
+// Home, then the date's eight digits.
+void typeDate(QWidget* target) {
+  press(target, Qt::Key_Home, QString());
+  for (const char* digit = kDigits; *digit != '\0'; ++digit) {
+    press(target, static_cast<Qt::Key>(Qt::Key_0 + (*digit - '0')), QString(QChar(*digit)));
+  }
+}
+
+void BM_TypeDateIntoControl(benchmark::State& state) {
+  mkvorn::qt::MaskVornWidget widget(std::make_shared<mkvorn::reference::FixedLocale>(u",", u"."),
+                                    nullptr);
+  widget.Mask(QStringLiteral("99/99/9999"));
+  widget.show();
+  QWidget* box = widget.activeBox();
+  for (auto _ : state) {
+    typeDate(box);
+  }
+  if (widget.Text() != QStringLiteral("01/02/2024")) {
+    state.SkipWithError("the control did not show the date typed");
+  }
+  state.SetItemsProcessed(state.iterations() * 9);
+}
+BENCHMARK(BM_TypeDateIntoControl);
+
+void BM_TypeDateIntoMaskedLineEdit(benchmark::State& state) {
+  QLineEdit edit;
+  edit.setInputMask(QStringLiteral("99/99/9999"));
+  edit.show();
+  for (auto _ : state) {
+    typeDate(&edit);
+  }
+  if (edit.text() != QStringLiteral("01/02/2024")) {
+    state.SkipWithError("the line edit did not show the date typed");
+  }
+  state.SetItemsProcessed(state.iterations() * 9);
+}
+BENCHMARK(BM_TypeDateIntoMaskedLineEdit);
+
+/// Shows the results as usual and keeps each benchmark's CPU time per iteration.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+        m_times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  double time(const std::string& name) const {
+    const auto found = m_times.find(name);
+    return found == m_times.end() ? 0 : found->second;
+  }
+
+ private:
+  std::map<std::string, double> m_times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  const double control = reporter.time("BM_TypeDateIntoControl");
+  const double lineEdit = reporter.time("BM_TypeDateIntoMaskedLineEdit");
+  if (control > 0 && lineEdit > 0) {
+    std::printf(
+        "\nmaskVorn widget / QLineEdit with input mask: %.2f times the cost per keystroke\n",
+        control / lineEdit);
+  }
+  return 0;
+}

@@ -1,0 +1,353 @@
+#include "demo_window.h"
+
+#include "hosts/json/json_property_bag.h"
+#include "hosts/qt/locales.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include <cfloat>
+#include <string>
+#include <utility>
+
+namespace mkvorn::demo {
+
+namespace {
+
+// Locales offered in the settings panel; any other ICU name may be typed in.
+const char* const kLocales[] = {"de_DE", "en_US", "fr_FR", "de_CH", "ru_RU", "es_ES", "pt_BR"};
+
+constexpr int kMaxEvents = 500;
+
+QString keyEvent(const char* name, int16_t code, int16_t shift) {
+  return QStringLiteral("%1(%2,%3)").arg(QLatin1String(name)).arg(code).arg(shift);
+}
+
+QString mouseEvent(const char* name, int16_t button, int16_t shift, float x, float y) {
+  return QStringLiteral("%1(%2,%3,%4,%5)")
+      .arg(QLatin1String(name))
+      .arg(button)
+      .arg(shift)
+      .arg(static_cast<double>(x))
+      .arg(static_cast<double>(y));
+}
+
+QString fromUtf8(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+}  // namespace
+
+DemoWindow::DemoWindow(json::Form form, std::filesystem::path path, const QString& localeName,
+                       QWidget* parent)
+    : QWidget(parent), m_form(std::move(form)), m_path(std::move(path)) {
+  setWindowTitle(QStringLiteral("%1 - mkvorn Qt demo").arg(fromUtf8(m_form.Title)));
+
+  for (json::FormControl& control : m_form.Controls) {
+    json::JsonPropertyBag bag(control.Properties);
+    Field field;
+    field.Name = fromUtf8(control.Name);
+    field.LocaleName = localeName;
+    std::shared_ptr<const host::Locale> locale = qt::makeLocale(localeName);
+    field.Widget = new qt::MaskVornWidget(std::move(locale), &bag, this);
+    field.Widget->setObjectName(field.Name);
+    m_fields.push_back(field);
+  }
+
+  m_events = new QListWidget(this);
+  m_events->setUniformItemSizes(true);
+  m_showMoves = new QCheckBox(tr("Show mouse moves"), this);
+  auto* clear = new QPushButton(tr("Clear"), this);
+  connect(clear, &QPushButton::clicked, m_events, &QListWidget::clear);
+
+  auto* eventsBox = new QGroupBox(tr("Events"), this);
+  auto* eventsLayout = new QVBoxLayout(eventsBox);
+  eventsLayout->addWidget(m_events);
+  auto* eventsButtons = new QHBoxLayout();
+  eventsButtons->addWidget(m_showMoves);
+  eventsButtons->addStretch();
+  eventsButtons->addWidget(clear);
+  eventsLayout->addLayout(eventsButtons);
+
+  m_status = new QLabel(this);
+  auto* left = new QVBoxLayout();
+  left->addWidget(buildForm());
+  left->addWidget(buildSettings());
+  auto* columns = new QHBoxLayout();
+  columns->addLayout(left, 3);
+  columns->addWidget(eventsBox, 2);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(columns);
+  layout->addWidget(m_status);
+
+  for (int i = 0; i < static_cast<int>(m_fields.size()); ++i) {
+    connectField(i);
+    showValues(i);
+  }
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (const int index = fieldOf(now); index >= 0 && index != m_fieldChoice->currentIndex()) {
+      m_fieldChoice->setCurrentIndex(index);
+    }
+  });
+  auto* saveShortcut = new QShortcut(QKeySequence::Save, this);
+  connect(saveShortcut, &QShortcut::activated, this, &DemoWindow::save);
+  selectField(0);
+  m_status->setText(tr("Loaded %1").arg(QString::fromStdString(m_path.string())));
+}
+
+QWidget* DemoWindow::buildForm() {
+  auto* box = new QGroupBox(fromUtf8(m_form.Title), this);
+  auto* grid = new QGridLayout(box);
+  grid->addWidget(new QLabel(tr("<b>Field</b>"), box), 0, 0);
+  grid->addWidget(new QLabel(tr("<b>Control</b>"), box), 0, 1);
+  grid->addWidget(new QLabel(tr("<b>Text</b>"), box), 0, 2);
+  grid->addWidget(new QLabel(tr("<b>GetText</b>"), box), 0, 3);
+  for (size_t i = 0; i < m_fields.size(); ++i) {
+    Field& field = m_fields[i];
+    const int row = static_cast<int>(i) + 1;
+    auto* caption = new QLabel(fromUtf8(m_form.Controls[i].Caption), box);
+    caption->setBuddy(field.Widget);
+    field.Text = new QLabel(box);
+    field.Raw = new QLabel(box);
+    for (QLabel* value : {field.Text, field.Raw}) {
+      value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+      value->setMinimumWidth(110);
+    }
+    field.Widget->setMinimumWidth(170);
+    grid->addWidget(caption, row, 0);
+    grid->addWidget(field.Widget, row, 1);
+    grid->addWidget(field.Text, row, 2);
+    grid->addWidget(field.Raw, row, 3);
+  }
+  grid->setColumnStretch(1, 1);
+  return box;
+}
+
+QWidget* DemoWindow::buildSettings() {
+  auto* box = new QGroupBox(tr("Field settings"), this);
+  auto* form = new QFormLayout();
+  m_fieldChoice = new QComboBox(box);
+  for (const Field& field : m_fields) {
+    m_fieldChoice->addItem(field.Name);
+  }
+  m_mask = new QLineEdit(box);
+  m_locale = new QComboBox(box);
+  m_locale->setEditable(true);
+  for (const char* name : kLocales) {
+    m_locale->addItem(QLatin1String(name));
+  }
+  m_passwordChar = new QLineEdit(box);
+  m_passwordChar->setMaxLength(1);
+  m_locked = new QCheckBox(tr("Locked"), box);
+  m_enabled = new QCheckBox(tr("Enabled"), box);
+  m_valMin = new QDoubleSpinBox(box);
+  m_valMax = new QDoubleSpinBox(box);
+  for (QDoubleSpinBox* value : {m_valMin, m_valMax}) {
+    value->setRange(-DBL_MAX, DBL_MAX);
+    value->setDecimals(2);
+  }
+  auto* flags = new QHBoxLayout();
+  flags->addWidget(m_enabled);
+  flags->addWidget(m_locked);
+  flags->addStretch();
+  auto* limits = new QHBoxLayout();
+  limits->addWidget(m_valMin);
+  limits->addWidget(new QLabel(tr("to"), box));
+  limits->addWidget(m_valMax);
+  form->addRow(tr("Field"), m_fieldChoice);
+  form->addRow(tr("Mask"), m_mask);
+  form->addRow(tr("Locale"), m_locale);
+  form->addRow(tr("Password character"), m_passwordChar);
+  form->addRow(tr("ValMin, ValMax"), limits);
+  form->addRow(QString(), flags);
+
+  auto* apply = new QPushButton(tr("&Apply"), box);
+  auto* saveButton = new QPushButton(tr("&Save form"), box);
+  auto* buttons = new QHBoxLayout();
+  buttons->addStretch();
+  buttons->addWidget(apply);
+  buttons->addWidget(saveButton);
+  auto* layout = new QVBoxLayout(box);
+  layout->addLayout(form);
+  layout->addLayout(buttons);
+
+  connect(m_fieldChoice, &QComboBox::currentIndexChanged, this, &DemoWindow::selectField);
+  connect(apply, &QPushButton::clicked, this, &DemoWindow::applySettings);
+  connect(m_mask, &QLineEdit::returnPressed, this, &DemoWindow::applySettings);
+  connect(saveButton, &QPushButton::clicked, this, &DemoWindow::save);
+  return box;
+}
+
+void DemoWindow::connectField(int index) {
+  qt::MaskVornWidget* widget = m_fields[static_cast<size_t>(index)].Widget;
+  using W = qt::MaskVornWidget;
+  connect(widget, &W::Change, this, [this, index] {
+    logEvent(index, QStringLiteral("Change"));
+    showValues(index);
+  });
+  connect(widget, &W::KeyDown, this, [this, index](int16_t& code, int16_t& shift) {
+    logEvent(index, keyEvent("KeyDown", code, shift));
+  });
+  connect(widget, &W::KeyPress, this, [this, index](int16_t& code) {
+    logEvent(index, QStringLiteral("KeyPress(%1)").arg(code));
+  });
+  connect(widget, &W::KeyUp, this, [this, index](int16_t& code, int16_t& shift) {
+    logEvent(index, keyEvent("KeyUp", code, shift));
+    showValues(index);
+  });
+  connect(widget, &W::MouseDown, this, [this, index](int16_t& b, int16_t& s, float& x, float& y) {
+    logEvent(index, mouseEvent("MouseDown", b, s, x, y));
+  });
+  connect(widget, &W::MouseMove, this, [this, index](int16_t& b, int16_t& s, float& x, float& y) {
+    if (m_showMoves->isChecked()) {
+      logEvent(index, mouseEvent("MouseMove", b, s, x, y));
+    }
+  });
+  connect(widget, &W::MouseUp, this, [this, index](int16_t& b, int16_t& s, float& x, float& y) {
+    logEvent(index, mouseEvent("MouseUp", b, s, x, y));
+  });
+  connect(widget, &W::Click, this, [this, index] { logEvent(index, QStringLiteral("Click")); });
+  connect(widget, &W::DblClick, this,
+          [this, index] { logEvent(index, QStringLiteral("DblClick")); });
+  connect(widget, &W::errorRaised, this,
+          [this, index](int number, const QString& description, const QString& source) {
+            const QString message =
+                QStringLiteral("error %1: %2 (%3)").arg(number).arg(description, source);
+            logEvent(index, message);
+            m_status->setText(m_fields[static_cast<size_t>(index)].Name + QStringLiteral(": ") +
+                              message);
+          });
+}
+
+void DemoWindow::logEvent(int index, const QString& event) {
+  m_events->addItem(m_fields[static_cast<size_t>(index)].Name + QStringLiteral("  ") + event);
+  while (m_events->count() > kMaxEvents) {
+    delete m_events->takeItem(0);
+  }
+  m_events->scrollToBottom();
+}
+
+void DemoWindow::showValues(int index) {
+  const Field& field = m_fields[static_cast<size_t>(index)];
+  if (field.Text == nullptr) {
+    return;
+  }
+  field.Text->setText(QStringLiteral("\"%1\"").arg(field.Widget->Text()));
+  field.Raw->setText(QStringLiteral("\"%1\"").arg(field.Widget->GetText()));
+}
+
+void DemoWindow::selectField(int index) {
+  if (index < 0 || index >= static_cast<int>(m_fields.size())) {
+    return;
+  }
+  const Field& field = m_fields[static_cast<size_t>(index)];
+  if (m_fieldChoice->currentIndex() != index) {
+    m_fieldChoice->setCurrentIndex(index);
+  }
+  m_mask->setText(field.Widget->Mask());
+  m_locale->setCurrentText(field.LocaleName);
+  m_passwordChar->setText(field.Widget->PasswordChar());
+  m_locked->setChecked(field.Widget->Locked());
+  m_enabled->setChecked(field.Widget->Enabled());
+  m_valMin->setValue(field.Widget->ValMin());
+  m_valMax->setValue(field.Widget->ValMax());
+}
+
+void DemoWindow::applySettings() {
+  const int index = m_fieldChoice->currentIndex();
+  if (index < 0) {
+    return;
+  }
+  Field& field = m_fields[static_cast<size_t>(index)];
+  qt::MaskVornWidget* widget = field.Widget;
+  widget->clearLastError();
+  const QString localeName = m_locale->currentText().trimmed();
+  if (localeName != field.LocaleName) {
+    widget->setLocaleName(localeName);
+    if (!widget->lastError()) {
+      field.LocaleName = localeName;
+    }
+  }
+  // Each property goes through the control's own setter, which reports its change.
+  if (m_mask->text() != widget->Mask()) {
+    widget->Mask(m_mask->text());
+  }
+  if (m_passwordChar->text() != widget->PasswordChar()) {
+    widget->PasswordChar(m_passwordChar->text());
+  }
+  if (m_locked->isChecked() != widget->Locked()) {
+    widget->Locked(m_locked->isChecked());
+  }
+  if (m_enabled->isChecked() != widget->Enabled()) {
+    widget->Enabled(m_enabled->isChecked());
+  }
+  if (m_valMin->value() != widget->ValMin()) {
+    widget->ValMin(m_valMin->value());
+  }
+  if (m_valMax->value() != widget->ValMax()) {
+    widget->ValMax(m_valMax->value());
+  }
+  showValues(index);
+  selectField(index);
+  if (!widget->lastError()) {
+    m_status->setText(tr("%1: settings applied").arg(field.Name));
+  }
+}
+
+bool DemoWindow::save() {
+  for (size_t i = 0; i < m_fields.size(); ++i) {
+    json::JsonPropertyBag bag(m_form.Controls[i].Properties);
+    if (!m_fields[i].Widget->writeProperties(bag)) {
+      m_status->setText(tr("%1 was not saved").arg(m_fields[i].Name));
+      return false;
+    }
+  }
+  try {
+    json::FormFile::save(m_form, m_path);
+  } catch (const json::FormFileError& failure) {
+    m_status->setText(QString::fromStdString(failure.what()));
+    return false;
+  }
+  m_status->setText(tr("Saved %1").arg(QString::fromStdString(m_path.string())));
+  return true;
+}
+
+void DemoWindow::typeInto(const QString& name, const QString& keys) {
+  for (const Field& field : m_fields) {
+    if (field.Name != name) {
+      continue;
+    }
+    field.Widget->SetFocus();
+    QWidget* box = field.Widget->activeBox();
+    for (const QChar ch : keys) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(box, &press);
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(box, &release);
+    }
+  }
+}
+
+int DemoWindow::fieldOf(const QWidget* widget) const {
+  for (size_t i = 0; i < m_fields.size(); ++i) {
+    if (widget != nullptr && m_fields[i].Widget->isAncestorOf(widget)) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+}  // namespace mkvorn::demo

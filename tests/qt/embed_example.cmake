@@ -1,0 +1,23 @@
+# Installs the built project into a fresh prefix, then configures, builds and starts the example
+# that uses the control from it with find_package(mkvorn). Run with cmake -P and:
+#   BINARY_DIR   the project's build directory     SOURCE_DIR  the example's sources
+#   WORK_DIR     a scratch directory               GENERATOR   the CMake generator
+#   BUILD_TYPE, CXX_FLAGS, LINKER_FLAGS, CXX_COMPILER: as the project was built
+file(REMOVE_RECURSE "${WORK_DIR}")
+set(prefix "${WORK_DIR}/prefix")
+set(build "${WORK_DIR}/build")
+
+function(step)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "failed (${result}): ${ARGN}")
+  endif()
+endfunction()
+
+step(${CMAKE_COMMAND} --install "${BINARY_DIR}" --prefix "${prefix}")
+step(${CMAKE_COMMAND} -S "${SOURCE_DIR}" -B "${build}" -G "${GENERATOR}"
+  "-DCMAKE_PREFIX_PATH=${prefix}" "-DCMAKE_BUILD_TYPE=${BUILD_TYPE}"
+  "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}" "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
+  "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}")
+step(${CMAKE_COMMAND} --build "${build}")
+step(${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen "${build}/mkvorn-qt-embed" --once)
