@@ -64,7 +64,9 @@ class ConnectedSinks final : public EventForwarder {
 class ControlObject final : public RefCounted {
  public:
   explicit ControlObject(MkvSite* site)
-      : m_site(Ref<MkvSite>::share(site)), m_adapter(site, m_events), m_control(m_adapter.site()) {}
+      : m_site(Ref<MkvSite>::share(site)),
+        m_adapter(site, m_events, *this),
+        m_control(m_adapter.site()) {}
 
   ~ControlObject() override { m_events.clear(); }
   ControlObject(const ControlObject&) = delete;

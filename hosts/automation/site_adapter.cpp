@@ -32,7 +32,7 @@ void check(std::string_view what, Call&& call) {
 // goes, so a call that arrives later finds no target and is refused.
 class BoxEventTarget final : public RefCounted {
  public:
-  explicit BoxEventTarget(host::EventSink* target) : m_target(target) {}
+  BoxEventTarget(host::EventSink* target, RefCounted& owner) : m_target(target), m_owner(owner) {}
 
   void* findInterface(const MkvGuid& iid) override {
     if (iid == MKV_IID_Unknown || iid == MKV_IID_Dispatch) {
@@ -81,10 +81,12 @@ class BoxEventTarget final : public RefCounted {
     // The control's handler may release the last reference of the object that holds this one
     // while it runs, so hold one here.
     target.addRef();
+    target.m_owner.addRef();
     const MkvStatus status = guarded(error, [&] {
       raiseEvent(*target.m_target, dispId, args, argCount);
       return S_OK;
     });
+    target.m_owner.release();
     target.release();
     return status;
   }
@@ -93,6 +95,7 @@ class BoxEventTarget final : public RefCounted {
                                             &Invoke};
   Face m_face{&kVtbl, this};
   host::EventSink* m_target;
+  RefCounted& m_owner;
 };
 
 class SurfaceAdapter final : public host::Surface {
@@ -148,7 +151,8 @@ class SurfaceAdapter final : public host::Surface {
 
 class EditBoxAdapter final : public host::EditBox {
  public:
-  EditBoxAdapter(MkvSite* site, MkvBox box) : m_site(site), m_box(box) {}
+  EditBoxAdapter(MkvSite* site, MkvBox box, RefCounted& owner)
+      : m_site(site), m_box(box), m_owner(owner) {}
   ~EditBoxAdapter() override { detachEvents(); }
   EditBoxAdapter(const EditBoxAdapter&) = delete;
   EditBoxAdapter& operator=(const EditBoxAdapter&) = delete;
@@ -160,7 +164,7 @@ class EditBoxAdapter final : public host::EditBox {
       detachEvents();
       return;
     }
-    auto* fresh = new BoxEventTarget(sink);
+    auto* fresh = new BoxEventTarget(sink, m_owner);
     check("Connecting a box's notifications", [&](MkvErrorInfo* e) {
       const MkvStatus status = m_site->Vtbl->SetBoxEvents(m_site, m_box, fresh->face(), e);
       if (MKV_FAILED(status)) {
@@ -298,6 +302,7 @@ class EditBoxAdapter final : public host::EditBox {
 
   MkvSite* m_site;
   MkvBox m_box;
+  RefCounted& m_owner;
   BoxEventTarget* m_target = nullptr;
 };
 
@@ -356,10 +361,10 @@ class LocaleAdapter final : public host::Locale {
 }  // namespace
 
 struct SiteAdapter::Parts {
-  Parts(MkvSite* site, host::EventSink& events)
+  Parts(MkvSite* site, host::EventSink& events, RefCounted& owner)
       : Surface(site, events),
-        txtText(site, MKV_BOX_TEXT),
-        txtNumber(site, MKV_BOX_NUMBER),
+        txtText(site, MKV_BOX_TEXT, owner),
+        txtNumber(site, MKV_BOX_NUMBER, owner),
         Label1(site),
         Locale(site) {}
 
@@ -370,8 +375,8 @@ struct SiteAdapter::Parts {
   LocaleAdapter Locale;
 };
 
-SiteAdapter::SiteAdapter(MkvSite* site, host::EventSink& events)
-    : m_parts(std::make_unique<Parts>(site, events)) {}
+SiteAdapter::SiteAdapter(MkvSite* site, host::EventSink& events, RefCounted& owner)
+    : m_parts(std::make_unique<Parts>(site, events, owner)) {}
 
 SiteAdapter::~SiteAdapter() = default;
 

@@ -14,10 +14,12 @@
 
 namespace mkvorn::automation {
 
-/// The control's side of a container's site. `events` receives the control's own events.
+/// The control's side of a container's site. `events` receives the control's own events; the
+/// boxes' notifications keep `owner` alive while they run, so that a container that lets go of
+/// the control from inside an event does not pull it away under the running handler.
 class SiteAdapter {
  public:
-  SiteAdapter(MkvSite* site, host::EventSink& events);
+  SiteAdapter(MkvSite* site, host::EventSink& events, RefCounted& owner);
   ~SiteAdapter();
   SiteAdapter(const SiteAdapter&) = delete;
   SiteAdapter& operator=(const SiteAdapter&) = delete;

@@ -181,5 +181,39 @@ TEST(ContainerTest, RegistersCreatesTypesAndLetsGo) {
   EXPECT_EQ(registry.snapshot(), before);
 }
 
+// A container may let go of the control from inside one of its events: the handler that raised
+// the event finishes first, and the control goes when the notification is over.
+TEST(ContainerTest, LettingGoInsideAnEventIsSafe) {
+  LoadedLibrary library;
+  ASSERT_TRUE(library.loaded());
+  MkvGuid clsid{};
+  ASSERT_EQ(mkvGuidFromString("{BDD65BD8-A8B0-4DE2-9A81-DD907FF4ED3E}", &clsid), S_OK);
+  MkvClassFactory* factory = nullptr;
+  ASSERT_EQ(
+      library.GetClassObject(&clsid, &MKV_IID_ClassFactory, reinterpret_cast<void**>(&factory)),
+      S_OK);
+  reference::FixedLocale locale(u",", u".");
+  RecordingSink sink;
+  Placed placed(locale);
+  placed.create(factory, sink);
+  factory->Vtbl->Release(factory);
+  put(placed.Dispatch, "Mask", Var(u"#.##0,00"));
+  sink.OnEvent = [&placed](int32_t dispId, MkvVariant*, uint32_t) {
+    if (dispId != kKeyPress || placed.Dispatch == nullptr) {
+      return;
+    }
+    EXPECT_EQ(placed.Source->Vtbl->Unadvise(placed.Source, placed.Cookie), S_OK);
+    placed.Source->Vtbl->Release(placed.Source);
+    placed.Dispatch->Vtbl->Release(placed.Dispatch);
+    placed.Source = nullptr;
+    placed.Dispatch = nullptr;
+  };
+  placed.Host.txtNumber.typeChar(u'7');
+  EXPECT_EQ(library.CanUnloadNow(), S_OK);
+  placed.Host.txtNumber.typeChar(u'8');
+  placed.release();
+  EXPECT_EQ(sink.Refs, 1U);
+}
+
 }  // namespace
 }  // namespace mkvorn::automation_test
