@@ -141,7 +141,7 @@ typedef MkvChar* MkvString;
 
 /** A new string holding `length` characters of `chars`; NULL when out of memory. */
 MkvString mkvStringAlloc(const MkvChar* chars, uint32_t length);
-/** A new string from UTF-8 text (ill-formed bytes become U+FFFD). */
+/** A new string from UTF-8 text (a sequence that is not well formed becomes U+FFFD). */
 MkvString mkvStringFromUtf8(const char* text);
 /** Frees a string; NULL is allowed. */
 void mkvStringFree(MkvString string);
@@ -559,7 +559,8 @@ typedef struct MkvClassFactoryVtbl {
    * status of the site's refusal during start-up (with `error` filled). */
   MkvStatus (*CreateInstance)(MkvClassFactory* self, MkvSite* site, const MkvGuid* iid,
                               void** object, MkvErrorInfo* error);
-  /** A non-zero `lock` keeps the library loaded; zero gives one such lock back. */
+  /** A non-zero `lock` keeps the library loaded; zero gives one such lock back
+   * (E_UNEXPECTED when none is held). */
   MkvStatus (*LockServer)(MkvClassFactory* self, int32_t lock);
 } MkvClassFactoryVtbl;
 struct MkvClassFactory {
