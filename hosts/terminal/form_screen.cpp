@@ -1,0 +1,580 @@
+#include "hosts/terminal/form_screen.h"
+
+#include "host/error.h"
+#include "hosts/json/form_file.h"
+#include "hosts/terminal/field_view.h"
+#include "mask/text.h"
+
+#include <algorithm>
+#include <array>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <unistd.h>
+
+// The curses names stay functions; as macros they would clash with the standard library's
+// erase, clear and move.
+#ifndef NCURSES_NOMACROS
+#  define NCURSES_NOMACROS
+#endif
+#include <curses.h>
+
+namespace mkvorn::terminal {
+
+namespace {
+
+// A signal handler can reach nothing but a flag of static storage.
+volatile std::sig_atomic_t g_endingSignal = 0;
+
+extern "C" void noteEndingSignal(int signal) {
+  g_endingSignal = signal;
+}
+
+constexpr std::array<int, 4> kEndingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// How often the input loop looks at the signal flag while no key comes, in milliseconds.
+constexpr int kPollMilliseconds = 100;
+// How long a lone Esc waits for the rest of an escape sequence, in milliseconds.
+constexpr int kEscapeDelay = 25;
+
+// Codes of our own for the two ends of a bracketed paste.
+constexpr int kPasteBegin = KEY_MAX + 1;
+constexpr int kPasteEnd = KEY_MAX + 2;
+
+constexpr std::string_view kBracketedPasteOn = "\033[?2004h";
+constexpr std::string_view kBracketedPasteOff = "\033[?2004l";
+
+/// An escape sequence and the key it stands for.
+struct KeySequence {
+  const char* Sequence;
+  int Code;
+};
+
+// Sequences that terminals send but their terminfo entries often leave out: the paste brackets,
+// the xterm forms of Shift+arrows, Home and End, and the other common Home and End forms.
+constexpr std::array<KeySequence, 16> kExtraKeys{{
+    {"\033[200~", kPasteBegin},
+    {"\033[201~", kPasteEnd},
+    {"\033[1;2D", KEY_SLEFT},
+    {"\033[1;2C", KEY_SRIGHT},
+    {"\033[1;2H", KEY_SHOME},
+    {"\033[1;2F", KEY_SEND},
+    {"\033[H", KEY_HOME},
+    {"\033[F", KEY_END},
+    {"\033OH", KEY_HOME},
+    {"\033OF", KEY_END},
+    {"\033[1~", KEY_HOME},
+    {"\033[4~", KEY_END},
+    {"\033[7~", KEY_HOME},
+    {"\033[8~", KEY_END},
+    {"\033[3~", KEY_DC},
+    {"\033[Z", KEY_BTAB},
+}};
+
+/// A key code of curses and the editing key it is, with Shift or without.
+struct EditKeyCode {
+  int Code;
+  EditKey Key;
+  bool Shift;
+};
+
+constexpr std::array<EditKeyCode, 12> kEditKeyCodes{{
+    {KEY_BACKSPACE, EditKey::Backspace, false},
+    {KEY_DC, EditKey::Delete, false},
+    {KEY_LEFT, EditKey::Left, false},
+    {KEY_RIGHT, EditKey::Right, false},
+    {KEY_HOME, EditKey::Home, false},
+    {KEY_END, EditKey::End, false},
+    {KEY_SLEFT, EditKey::Left, true},
+    {KEY_SRIGHT, EditKey::Right, true},
+    {KEY_SHOME, EditKey::Home, true},
+    {KEY_SEND, EditKey::End, true},
+    {KEY_A1, EditKey::Home, false},
+    {KEY_C1, EditKey::End, false},
+}};
+
+constexpr char32_t kCtrlC = 3;
+constexpr char32_t kBackspaceChar = 8;
+constexpr char32_t kTab = 9;
+constexpr char32_t kLineFeed = 10;
+constexpr char32_t kCarriageReturn = 13;
+constexpr char32_t kCtrlV = 22;
+constexpr char32_t kCtrlX = 24;
+constexpr char32_t kEscape = 27;
+constexpr char32_t kDeleteChar = 127;
+
+constexpr std::string_view kHelp =
+    "Tab/Shift+Tab: next/previous field   Shift+arrows: select   Ctrl+C/X/V: copy/cut/paste   "
+    "F2: save   Esc: quit";
+
+void writeToTerminal(std::string_view text) {
+  // Only for the few mode switches curses knows nothing of; a short write to a terminal is not
+  // worth retrying.
+  [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
+}
+
+std::wstring wide(std::string_view utf8) {
+  std::wstring out;
+  const std::u16string units = mask::fromUtf8(utf8);
+  for (size_t i = 0; i < units.size(); ++i) {
+    const char16_t unit = units[i];
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+        units[i + 1] <= 0xDFFF) {
+      const char32_t high = unit - 0xD800U;
+      const char32_t low = units[i + 1] - 0xDC00U;
+      out.push_back(static_cast<wchar_t>(0x10000U + (high << 10U) + low));
+      ++i;
+      continue;
+    }
+    out.push_back(static_cast<wchar_t>(unit));
+  }
+  return out;
+}
+
+int displayWidth(std::string_view utf8) {
+  int width = 0;
+  for (const wchar_t ch : wide(utf8)) {
+    const int cells = ::wcwidth(ch);
+    width += cells < 0 ? 1 : cells;
+  }
+  return width;
+}
+
+/// Writes `text` from (row, column), cut at the right edge of the screen.
+void putText(int row, int column, std::string_view text, attr_t attributes = A_NORMAL) {
+  const int room = getmaxx(stdscr) - column;
+  if (room <= 0 || row < 0 || row >= getmaxy(stdscr)) {
+    return;
+  }
+  const std::wstring shown = wide(text);
+  attr_set(attributes, 0, nullptr);
+  mvaddnwstr(row, column, shown.c_str(), room);
+  attr_set(A_NORMAL, 0, nullptr);
+}
+
+void putCell(int row, int column, char32_t ch, attr_t attributes) {
+  const std::array<wchar_t, 2> text{static_cast<wchar_t>(ch), L'\0'};
+  cchar_t cell{};
+  setcchar(&cell, text.data(), attributes, 0, nullptr);
+  mvadd_wch(row, column, &cell);
+}
+
+/// Puts curses in charge of the terminal and hands it back when it goes, also when an error or a
+/// signal ends the run.
+class TerminalGuard {
+ public:
+  TerminalGuard() {
+    g_endingSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = noteEndingSignal;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a signal wakes the input loop at once.
+    for (size_t i = 0; i < kEndingSignals.size(); ++i) {
+      sigaction(kEndingSignals[i], &action, &m_oldActions[i]);
+    }
+
+    // curses draws wide characters only under the user's character set; an unset locale is
+    // taken as UTF-8, which terminals speak today.
+    if (const char* current = std::setlocale(LC_CTYPE, nullptr); current != nullptr) {
+      m_oldCtype = current;
+    }
+    const char* chosen = std::setlocale(LC_CTYPE, "");
+    if (chosen == nullptr || std::strcmp(chosen, "C") == 0 || std::strcmp(chosen, "POSIX") == 0) {
+      std::setlocale(LC_CTYPE, "C.UTF-8");
+    }
+
+    m_screen = newterm(nullptr, stdout, stdin);
+    if (m_screen == nullptr) {
+      restoreSignalsAndLocale();
+      const char* term = std::getenv("TERM");
+      throw std::runtime_error(std::string("cannot use the terminal (TERM=") +
+                               (term != nullptr ? term : "") + ")");
+    }
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    set_escdelay(kEscapeDelay);
+    wtimeout(stdscr, kPollMilliseconds);
+    for (const KeySequence& key : kExtraKeys) {
+      define_key(key.Sequence, key.Code);
+    }
+    mousemask(BUTTON1_PRESSED, nullptr);
+    mouseinterval(0);
+    writeToTerminal(kBracketedPasteOn);
+  }
+
+  ~TerminalGuard() {
+    writeToTerminal(kBracketedPasteOff);
+    endwin();
+    delscreen(m_screen);
+    restoreSignalsAndLocale();
+  }
+
+  TerminalGuard(const TerminalGuard&) = delete;
+  TerminalGuard& operator=(const TerminalGuard&) = delete;
+  TerminalGuard(TerminalGuard&&) = delete;
+  TerminalGuard& operator=(TerminalGuard&&) = delete;
+
+ private:
+  void restoreSignalsAndLocale() {
+    for (size_t i = 0; i < kEndingSignals.size(); ++i) {
+      sigaction(kEndingSignals[i], &m_oldActions[i], nullptr);
+    }
+    if (!m_oldCtype.empty()) {
+      std::setlocale(LC_CTYPE, m_oldCtype.c_str());
+    }
+  }
+
+  SCREEN* m_screen = nullptr;
+  std::array<struct sigaction, kEndingSignals.size()> m_oldActions{};
+  std::string m_oldCtype;
+};
+
+/// The form on the screen and the loop that reads the terminal's input.
+class FormScreen {
+ public:
+  explicit FormScreen(FormSession& session) : m_session(session) {}
+
+  int run() {
+    while (!m_quit) {
+      if (g_endingSignal != 0) {
+        return g_endingSignal;
+      }
+      if (m_redraw) {
+        draw();
+        m_redraw = false;
+      }
+      wint_t input = 0;
+      const int kind = wget_wch(stdscr, &input);
+      if (kind == ERR) {
+        continue;
+      }
+      m_redraw = true;
+      if (kind == KEY_CODE_YES) {
+        onKeyCode(static_cast<int>(input));
+      } else {
+        onCharacter(static_cast<char32_t>(input));
+      }
+    }
+    return 0;
+  }
+
+ private:
+  void onCharacter(char32_t ch) {
+    if (m_confirmingQuit) {
+      answerQuit(ch == U'y' || ch == U'Y');
+      return;
+    }
+    m_message.clear();
+    if (ch == kEscape) {
+      onEscape();
+      return;
+    }
+    if (!m_layout.Fits) {
+      return;
+    }
+    switch (ch) {
+      case kTab:
+      case kLineFeed:
+      case kCarriageReturn:
+        m_session.focusNext();
+        return;
+      case kBackspaceChar:
+      case kDeleteChar:
+        edit(EditKey::Backspace, false);
+        return;
+      case kCtrlC:
+        edit(EditKey::Copy, false);
+        return;
+      case kCtrlX:
+        edit(EditKey::Cut, false);
+        return;
+      case kCtrlV:
+        edit(EditKey::Paste, false);
+        return;
+      default:
+        break;
+    }
+    if (ch < 0x20) {
+      return;
+    }
+    m_session.typeChar(ch);
+    m_message = m_session.notice();
+  }
+
+  void onKeyCode(int code) {
+    if (code == KEY_RESIZE) {
+      return;
+    }
+    if (m_confirmingQuit) {
+      answerQuit(false);
+      return;
+    }
+    m_message.clear();
+    if (!m_layout.Fits) {
+      return;
+    }
+    switch (code) {
+      case KEY_BTAB:
+      case KEY_UP:
+        m_session.focusPrevious();
+        return;
+      case KEY_DOWN:
+      case KEY_ENTER:
+        m_session.focusNext();
+        return;
+      case KEY_F(2):
+        save();
+        return;
+      case KEY_MOUSE:
+        onMouse();
+        return;
+      case kPasteBegin:
+        onPaste();
+        return;
+      default:
+        break;
+    }
+    for (const EditKeyCode& key : kEditKeyCodes) {
+      if (key.Code == code) {
+        edit(key.Key, key.Shift);
+        return;
+      }
+    }
+  }
+
+  void edit(EditKey key, bool shift) {
+    m_session.pressKey(key, shift);
+    m_message = m_session.notice();
+  }
+
+  void onEscape() {
+    // A sequence curses does not know arrives as Esc followed at once by the rest of it; that is
+    // no Esc of the user's, so the rest is read and dropped.
+    wtimeout(stdscr, 0);
+    wint_t next = 0;
+    int kind = wget_wch(stdscr, &next);
+    const bool sequence = kind != ERR;
+    if (sequence && kind == OK && (next == L'[' || next == L'O')) {
+      do {
+        kind = wget_wch(stdscr, &next);
+      } while (kind == OK && !(next >= 0x40 && next <= 0x7E));
+    }
+    wtimeout(stdscr, kPollMilliseconds);
+    if (sequence) {
+      return;
+    }
+    if (!m_session.modified()) {
+      m_quit = true;
+      return;
+    }
+    m_confirmingQuit = true;
+    m_message = "There are unsaved changes. Quit without saving? (y/n)";
+  }
+
+  void answerQuit(bool yes) {
+    m_confirmingQuit = false;
+    m_quit = yes;
+    m_message = yes ? "" : "Not quitting. F2 saves the form.";
+  }
+
+  void save() {
+    try {
+      m_session.save();
+      m_message = "Saved to " + m_session.path().string();
+    } catch (const json::FormFileError& error) {
+      m_message = std::string("Not saved: ") + error.what();
+    } catch (const Error& error) {
+      m_message = "Not saved: error " + std::to_string(error.number()) + ": " +
+                  error.description() + " (" + error.source() + ")";
+    }
+  }
+
+  void onPaste() {
+    // Everything up to the closing bracket is the pasted text, control characters included; a
+    // line break at its end (a copied line) is left out.
+    std::u16string text;
+    for (;;) {
+      wint_t input = 0;
+      const int kind = wget_wch(stdscr, &input);
+      if (kind == ERR) {
+        if (g_endingSignal != 0) {
+          return;
+        }
+        continue;
+      }
+      if (kind == KEY_CODE_YES) {
+        if (static_cast<int>(input) == kPasteEnd) {
+          break;
+        }
+        continue;
+      }
+      const auto ch = static_cast<char32_t>(input);
+      if (ch > 0xFFFF) {
+        const char32_t offset = ch - 0x10000U;
+        text.push_back(static_cast<char16_t>(0xD800U + (offset >> 10U)));
+        text.push_back(static_cast<char16_t>(0xDC00U + (offset & 0x3FFU)));
+      } else {
+        text.push_back(static_cast<char16_t>(ch));
+      }
+    }
+    while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r')) {
+      text.pop_back();
+    }
+    m_session.paste(text);
+    m_message = m_session.notice();
+  }
+
+  void onMouse() {
+    MEVENT event{};
+    if (getmouse(&event) != OK || (event.bstate & BUTTON1_PRESSED) == 0) {
+      return;
+    }
+    std::vector<FormField>& fields = m_session.fields();
+    for (size_t i = 0; i < m_layout.Fields.size() && i < fields.size(); ++i) {
+      const FieldPlace& place = m_layout.Fields[i];
+      if (event.y != place.Row || event.x < place.CaptionColumn ||
+          event.x > place.FieldColumn + place.Width) {
+        continue;
+      }
+      // A click on the caption or a bracket puts the caret at the nearest end of the text.
+      const int cell = std::clamp(event.x - place.FieldColumn, 0, place.Width - 1);
+      const FieldView view = viewField(fields[i].box(), fields[i].rightAligned(), place.Width);
+      const auto length = static_cast<int32_t>(fields[i].box().text().size());
+      m_session.click(i, textPositionAt(view, cell, length));
+      m_message = m_session.notice();
+      return;
+    }
+  }
+
+  void draw() {
+    werase(stdscr);
+    const int rows = getmaxy(stdscr);
+    const int columns = getmaxx(stdscr);
+    std::vector<FieldShape> shapes;
+    for (const FormField& field : m_session.fields()) {
+      shapes.push_back(FieldShape{displayWidth(field.caption()), naturalWidth(field.box())});
+    }
+    m_layout = layoutForm(shapes, columns, rows);
+    if (!m_layout.Fits) {
+      drawTooSmall(columns, rows);
+      wrefresh(stdscr);
+      return;
+    }
+
+    std::string title = m_session.title() + "   " + m_session.path().string();
+    if (m_session.modified()) {
+      title += "   [modified]";
+    }
+    putText(m_layout.TitleRow, 0, title, A_BOLD);
+
+    int caretRow = -1;
+    int caretColumn = -1;
+    std::vector<FormField>& fields = m_session.fields();
+    for (size_t i = 0; i < fields.size(); ++i) {
+      const bool focused = m_session.focus() == i;
+      const FieldPlace& place = m_layout.Fields[i];
+      const int caret = drawField(fields[i], place, focused);
+      if (focused) {
+        caretRow = place.Row;
+        caretColumn = place.FieldColumn + caret;
+      }
+    }
+
+    putText(m_layout.MessageRow, 0, m_message, m_confirmingQuit ? A_BOLD : A_NORMAL);
+    std::string events = "Events:";
+    for (const std::string& event : m_session.lastEvents()) {
+      events += " " + event;
+    }
+    putText(m_layout.EventsRow, 0, events, A_DIM);
+    std::string status = m_session.statusText();
+    // The status line is a bar across the whole screen.
+    status.resize(std::max(status.size(), static_cast<size_t>(std::max(columns, 0))), ' ');
+    putText(m_layout.StatusRow, 0, status, A_REVERSE);
+    putText(m_layout.HelpRow, 0, kHelp, A_DIM);
+
+    if (caretRow >= 0) {
+      curs_set(1);
+      wmove(stdscr, caretRow, caretColumn);
+    } else {
+      curs_set(0);
+    }
+    wrefresh(stdscr);
+  }
+
+  /// Draws one field and returns the cell of its caret.
+  int drawField(const FormField& field, const FieldPlace& place, bool focused) {
+    const reference::EditBox& box = field.box();
+    const bool disabled = !box.enabled() || !box.visible();
+    const attr_t frame = focused ? A_BOLD : A_NORMAL;
+    putText(place.Row, place.CaptionColumn, field.caption(), frame | (disabled ? A_DIM : 0));
+    putText(place.Row, place.FieldColumn - 1, "[", frame);
+    const FieldView view = viewField(box, field.rightAligned(), place.Width);
+    for (size_t cell = 0; cell < view.Cells.size(); ++cell) {
+      const FieldCell& shown = view.Cells[cell];
+      attr_t attributes = A_UNDERLINE;
+      if (shown.Selected) {
+        attributes |= A_REVERSE;
+      }
+      if (shown.StandIn || disabled) {
+        attributes |= A_DIM;
+      }
+      putCell(place.Row, place.FieldColumn + static_cast<int>(cell), shown.Char, attributes);
+    }
+    putText(place.Row, place.FieldColumn + place.Width, "]", frame);
+    if (disabled) {
+      putText(place.Row, place.FieldColumn + place.Width + 1, " (disabled)", A_DIM);
+    } else if (box.locked()) {
+      putText(place.Row, place.FieldColumn + place.Width + 1, " (locked)");
+    }
+    return view.Caret;
+  }
+
+  void drawTooSmall(int columns, int rows) {
+    curs_set(0);
+    const std::array<std::string, 3> lines{
+        "The terminal is too small for this form.",
+        "It needs " + std::to_string(m_layout.NeededColumns) + " columns and " +
+            std::to_string(m_layout.NeededRows) + " rows; this one has " + std::to_string(columns) +
+            " by " + std::to_string(rows) + ".",
+        "Make the window larger, or press Esc to quit."};
+    int row = 0;
+    for (const std::string& line : lines) {
+      putText(row++, 0, line);
+    }
+    if (!m_message.empty()) {
+      putText(row, 0, m_message, A_BOLD);
+    }
+  }
+
+  FormSession& m_session;
+  FormLayout m_layout;
+  std::string m_message;
+  bool m_confirmingQuit = false;
+  bool m_quit = false;
+  bool m_redraw = true;
+};
+
+}  // namespace
+
+bool haveTerminal() {
+  return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
+}
+
+int runFormScreen(FormSession& session) {
+  const TerminalGuard guard;
+  FormScreen screen(session);
+  return screen.run();
+}
+
+}  // namespace mkvorn::terminal

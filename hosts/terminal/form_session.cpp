@@ -1,0 +1,278 @@
+#include "hosts/terminal/form_session.h"
+
+#include "host/error.h"
+#include "host/events.h"
+#include "host/property_bag.h"
+#include "hosts/json/json_property_bag.h"
+#include "mask/text.h"
+
+#include <array>
+#include <cstdint>
+#include <system_error>
+#include <utility>
+
+namespace mkvorn::terminal {
+
+namespace {
+
+namespace keys = host::keys;
+
+/// The keystroke an editing key sends: key code, shift state, and the character code of a key
+/// that produces one (-1 for a key without a character).
+struct EditKeystroke {
+  EditKey Key;
+  int16_t KeyCode;
+  int16_t Shift;
+  int16_t KeyAscii;
+};
+
+constexpr std::array<EditKeystroke, 9> kEditKeystrokes{{
+    {EditKey::Backspace, keys::kBack, 0, keys::kBack},
+    {EditKey::Delete, keys::kDelete, 0, -1},
+    {EditKey::Left, keys::kLeft, 0, -1},
+    {EditKey::Right, keys::kRight, 0, -1},
+    {EditKey::Home, keys::kHome, 0, -1},
+    {EditKey::End, keys::kEnd, 0, -1},
+    {EditKey::Copy, u'C', keys::kCtrlMask, keys::kCtrlC},
+    {EditKey::Cut, u'X', keys::kCtrlMask, keys::kCtrlX},
+    {EditKey::Paste, u'V', keys::kCtrlMask, keys::kCtrlV},
+}};
+
+/// Passes reads and writes on to another bag and remembers the last key read, so that an error
+/// raised while a control applies its settings can name the setting.
+class KeyTrackingBag final : public host::PropertyBag {
+ public:
+  explicit KeyTrackingBag(host::PropertyBag& inner) : m_inner(inner) {}
+
+  host::Variant read(std::u16string_view name, const host::Variant& defaultValue) override {
+    m_lastKey.assign(name);
+    return m_inner.read(name, defaultValue);
+  }
+  void write(std::u16string_view name, const host::Variant& value,
+             const host::Variant& defaultValue) override {
+    m_inner.write(name, value, defaultValue);
+  }
+  const std::u16string& lastKey() const { return m_lastKey; }
+
+ private:
+  host::PropertyBag& m_inner;
+  std::u16string m_lastKey;
+};
+
+std::string describe(const Error& error) {
+  return "error " + std::to_string(error.number()) + ": " + error.description() + " (" +
+         error.source() + ")";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// FormField
+
+FormField::FormField(std::string name, std::string caption,
+                     std::unique_ptr<reference::Instance> instance)
+    : m_name(std::move(name)), m_caption(std::move(caption)), m_instance(std::move(instance)) {}
+
+reference::EditBox& FormField::box() {
+  return rightAligned() ? m_instance->host().txtNumber : m_instance->host().txtText;
+}
+
+const reference::EditBox& FormField::box() const {
+  return rightAligned() ? m_instance->host().txtNumber : m_instance->host().txtText;
+}
+
+bool FormField::rightAligned() const {
+  return m_instance->control().state().NumericMode;
+}
+
+bool FormField::hidesText() const {
+  return !box().passwordChar().empty() || !control().PasswordChar().empty();
+}
+
+bool FormField::takesFocus() const {
+  return box().enabled() && box().visible();
+}
+
+// ---------------------------------------------------------------------------------------------
+// FormSession
+
+FormSession::FormSession(std::filesystem::path path, const host::Locale& locale)
+    : m_path(std::move(path)), m_form(json::FormFile::load(m_path)) {
+  const std::string file = m_path.string();
+  m_fields.reserve(m_form.Controls.size());
+  for (json::FormControl& entry : m_form.Controls) {
+    json::JsonPropertyBag bag(entry.Properties);
+    KeyTrackingBag tracking(bag);
+    reference::InstanceOptions options;
+    options.Bag = &tracking;
+    try {
+      m_fields.emplace_back(entry.Name, entry.Caption,
+                            std::make_unique<reference::Instance>(locale, options));
+    } catch (const Error& error) {
+      throw json::FormFileError(file, entry.Name, mask::toUtf8(tracking.lastKey()), 0, 0,
+                                describe(error));
+    }
+    // Loading raises events of its own; the first action's events start afresh.
+    m_fields.back().host().UserControl.recorder().take();
+  }
+  for (size_t i = 0; i < m_fields.size() && !m_focus; ++i) {
+    setFocus(i);
+  }
+  m_savedText = json::FormFile::serialize(writtenForm(), file);
+}
+
+void FormSession::setFocus(size_t index) {
+  if (index >= m_fields.size() || !m_fields[index].takesFocus()) {
+    return;
+  }
+  if (m_focus) {
+    m_fields[*m_focus].box().setHasFocus(false);
+  }
+  // What the last action raised belongs to the field that is left.
+  m_lastEvents.clear();
+  m_notice.clear();
+  m_focus = index;
+  m_fields[index].box().setHasFocus(true);
+}
+
+void FormSession::focusNext() {
+  const size_t count = m_fields.size();
+  const size_t from = m_focus.value_or(count - 1);
+  for (size_t step = 1; step <= count; ++step) {
+    const size_t candidate = (from + step) % count;
+    if (m_fields[candidate].takesFocus()) {
+      setFocus(candidate);
+      return;
+    }
+  }
+}
+
+void FormSession::focusPrevious() {
+  const size_t count = m_fields.size();
+  const size_t from = m_focus.value_or(0);
+  for (size_t step = 1; step <= count; ++step) {
+    const size_t candidate = (from + count - step) % count;
+    if (m_fields[candidate].takesFocus()) {
+      setFocus(candidate);
+      return;
+    }
+  }
+}
+
+template <typename Action>
+void FormSession::withFocused(Action&& action) {
+  m_notice.clear();
+  m_lastEvents.clear();
+  if (!m_focus) {
+    return;
+  }
+  FormField& field = m_fields[*m_focus];
+  // Each control's host has a clipboard of its own; the form shares one between them all.
+  reference::Clipboard& clipboard = field.host().clipboard;
+  clipboard.Text = m_clipboard;
+  try {
+    action(field);
+  } catch (const Error& error) {
+    // An error ends the action but not the form: the steps already done stay done.
+    m_notice = field.name() + ": " + describe(error);
+  }
+  m_clipboard = clipboard.Text;
+  m_lastEvents = field.host().UserControl.recorder().take();
+}
+
+void FormSession::typeChar(char32_t ch) {
+  const char16_t unit = ch > 0xFFFF ? char16_t{0xFFFD} : static_cast<char16_t>(ch);
+  withFocused([unit](FormField& field) { field.box().typeChar(unit); });
+}
+
+void FormSession::pressKey(EditKey key, bool shift) {
+  for (const EditKeystroke& stroke : kEditKeystrokes) {
+    if (stroke.Key != key) {
+      continue;
+    }
+    const auto shiftState = static_cast<int16_t>(stroke.Shift | (shift ? keys::kShiftMask : 0));
+    const std::optional<int16_t> keyAscii =
+        stroke.KeyAscii < 0 ? std::nullopt : std::optional<int16_t>(stroke.KeyAscii);
+    withFocused(
+        [&](FormField& field) { field.box().keystroke(stroke.KeyCode, shiftState, keyAscii); });
+    return;
+  }
+}
+
+void FormSession::paste(std::u16string_view text) {
+  if (text.empty()) {
+    return;
+  }
+  m_clipboard.assign(text);
+  pressKey(EditKey::Paste);
+}
+
+void FormSession::click(size_t index, int32_t position) {
+  if (index >= m_fields.size() || !m_fields[index].takesFocus()) {
+    return;
+  }
+  setFocus(index);
+  withFocused([position](FormField& field) {
+    reference::EditBox& box = field.box();
+    // The mouse position in the surface's units: a cell is taken as 120 twips wide.
+    constexpr float kTwipsPerCell = 120;
+    const float x = static_cast<float>(position) * kTwipsPerCell;
+    const float y = box.height() / 2;
+    box.mouseDown(1, 0, x, y);
+    box.setSelStart(position);
+    box.mouseUp(1, 0, x, y);
+    box.click();
+  });
+}
+
+json::Form FormSession::writtenForm() {
+  json::Form written = m_form;
+  for (size_t i = 0; i < m_fields.size(); ++i) {
+    json::JsonPropertyBag bag(written.Controls[i].Properties);
+    m_fields[i].control().UserControl_WriteProperties(bag);
+  }
+  return written;
+}
+
+bool FormSession::modified() {
+  try {
+    return json::FormFile::serialize(writtenForm(), m_path.string()) != m_savedText;
+  } catch (const std::exception&) {
+    // A form that cannot even be written out is certainly not what the file holds.
+    return true;
+  }
+}
+
+void FormSession::save() {
+  json::Form written = writtenForm();
+  json::FormFile::save(written, m_path);
+  m_savedText = json::FormFile::serialize(written, m_path.string());
+  m_form = std::move(written);
+}
+
+std::string FormSession::statusText() const {
+  if (!m_focus) {
+    return {};
+  }
+  const FormField& field = m_fields[*m_focus];
+  if (field.hidesText()) {
+    return field.name() + ": Text (hidden)  GetText (hidden)";
+  }
+  return field.name() + ": Text \"" + mask::toUtf8(field.control().Text()) + "\"  GetText \"" +
+         mask::toUtf8(field.control().GetText()) + "\"";
+}
+
+std::filesystem::path exampleFormPath() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) {
+    const std::filesystem::path installed =
+        program.parent_path().parent_path() / MKVORN_INSTALLED_EXAMPLE_FORM;
+    if (std::filesystem::is_regular_file(installed, error)) {
+      return installed;
+    }
+  }
+  return MKVORN_SOURCE_EXAMPLE_FORM;
+}
+
+}  // namespace mkvorn::terminal

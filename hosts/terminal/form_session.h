@@ -1,0 +1,122 @@
+// A form being edited: the controls of a form file, each on its own host, with the focus, the
+// clipboard they share, and the user's actions turned into keystrokes of the focused field's box.
+// Nothing here touches the terminal, so the same session can be driven by any front end.
+#pragma once
+
+#include "host/locale.h"
+#include "hosts/json/form_file.h"
+#include "hosts/reference/instance.h"
+#include "hosts/reference/reference_host.h"
+#include "shell/mask_vorn.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mkvorn::terminal {
+
+/// One control of the form, with the host it runs on.
+class FormField {
+ public:
+  FormField(std::string name, std::string caption, std::unique_ptr<reference::Instance> instance);
+
+  const std::string& name() const { return m_name; }
+  const std::string& caption() const { return m_caption; }
+  maskVorn& control() { return m_instance->control(); }
+  const maskVorn& control() const { return m_instance->control(); }
+  reference::Host& host() { return m_instance->host(); }
+  /// The box the control uses: txtNumber for a numeric mask, txtText otherwise.
+  reference::EditBox& box();
+  const reference::EditBox& box() const;
+  /// True for the right-aligned numeric box.
+  bool rightAligned() const;
+  /// True when the control shows a password character instead of its text.
+  bool hidesText() const;
+  /// False for a disabled or hidden box, which drops every user action.
+  bool takesFocus() const;
+
+ private:
+  std::string m_name;
+  std::string m_caption;
+  std::unique_ptr<reference::Instance> m_instance;
+};
+
+/// The editing keys of a field, each sent to the box as the keystroke of the same key.
+enum class EditKey { Backspace, Delete, Left, Right, Home, End, Copy, Cut, Paste };
+
+/// A form file opened for editing.
+class FormSession {
+ public:
+  /// Reads the form file at `path` and starts one control per entry, loading its settings with
+  /// UserControl_ReadProperties. json::FormFileError when the file cannot be read or checked, and
+  /// when a control refuses its settings (naming the control, the key being applied and the
+  /// error). `locale` must outlive the session.
+  FormSession(std::filesystem::path path, const host::Locale& locale);
+
+  const std::filesystem::path& path() const { return m_path; }
+  const std::string& title() const { return m_form.Title; }
+  std::vector<FormField>& fields() { return m_fields; }
+  const std::vector<FormField>& fields() const { return m_fields; }
+
+  /// The focused field; none only when no field takes the focus.
+  std::optional<size_t> focus() const { return m_focus; }
+  /// Moves the focus to `index` when that field takes it.
+  void setFocus(size_t index);
+  /// Moves the focus to the next (previous) field that takes it, round the end of the form.
+  void focusNext();
+  void focusPrevious();
+
+  /// Types `ch` into the focused field as one keystroke; a character beyond U+FFFF has no code in
+  /// any code page and arrives as U+FFFD.
+  void typeChar(char32_t ch);
+  /// Presses `key` in the focused field; `shift` extends the selection with the caret keys.
+  void pressKey(EditKey key, bool shift = false);
+  /// A paste of `text`: it goes on the clipboard and Ctrl+V is pressed in the focused field.
+  void paste(std::u16string_view text);
+  /// A click at text position `position` of field `index`: the field takes the focus, its box
+  /// sees the mouse going down, the caret moves there, and the box sees the mouse going up and
+  /// the click.
+  void click(size_t index, int32_t position);
+
+  /// The clipboard shared by every field.
+  const std::u16string& clipboard() const { return m_clipboard; }
+
+  /// True when saving now would write something other than the last save (or the load).
+  bool modified();
+  /// Saves every control with UserControl_WriteProperties and replaces the form file in one step.
+  /// json::FormFileError or mkvorn::Error when that fails; the file then keeps its old content.
+  void save();
+
+  /// "Name: Text "..."  GetText "..."" for the focused field; "(hidden)" stands for both values of
+  /// a field with a password character. Empty without a focused field.
+  std::string statusText() const;
+  /// The events the control raised during the last action, as the reference host records them.
+  const std::vector<std::string>& lastEvents() const { return m_lastEvents; }
+  /// A message about the last action (an error the control raised); empty when it went well.
+  const std::string& notice() const { return m_notice; }
+
+ private:
+  template <typename Action>
+  void withFocused(Action&& action);
+  json::Form writtenForm();
+
+  std::filesystem::path m_path;
+  json::Form m_form;
+  std::vector<FormField> m_fields;
+  std::optional<size_t> m_focus;
+  std::u16string m_clipboard;
+  std::string m_savedText;
+  std::vector<std::string> m_lastEvents;
+  std::string m_notice;
+};
+
+/// The examples' order form: the installed copy beside the running program
+/// (<prefix>/share/mkvorn/forms/order.json for a program in <prefix>/bin) when there is one, else
+/// the copy in the source tree the library was built from.
+std::filesystem::path exampleFormPath();
+
+}  // namespace mkvorn::terminal

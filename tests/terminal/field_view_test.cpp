@@ -1,0 +1,155 @@
+// Fields and forms as the terminal shows them, worked out off-screen: the cells of a box
+// (alignment, password character, selection, scrolling) and where a form's parts go on screens of
+// several sizes.
+#include "hosts/terminal/field_view.h"
+
+#include "hosts/reference/reference_host.h"
+#include "mask/text.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mkvorn::terminal {
+namespace {
+
+struct ViewCase {
+  std::string_view Name;
+  std::u16string_view Text;
+  int32_t SelStart;
+  int32_t SelLength;
+  std::u16string_view PasswordChar;
+  bool RightAligned;
+  int Width;
+  /// The cells as characters, a stand-in as "?".
+  std::string_view Shown;
+  /// "^" under each selected cell.
+  std::string_view Selected;
+  int Caret;
+};
+
+void PrintTo(const ViewCase& c, std::ostream* out) {
+  *out << c.Name << " \"" << mask::toUtf8(c.Text) << "\" width " << c.Width;
+}
+
+constexpr ViewCase kViewCases[] = {
+    {"PlaceholdersFromTheLeft", u"__/__/____", 0, 0, u"", false, 12, "__/__/____  ", "", 0},
+    {"NumberToTheRight", u"1.234,00", 8, 0, u"", true, 12, "   1.234,00 ", "", 11},
+    {"EmptyNumberKeepsCaretRight", u"", 0, 0, u"", true, 5, "     ", "", 4},
+    {"SelectionInReverse", u"1.234,00", 2, 3, u"", true, 12, "   1.234,00 ", "     ^^^", 8},
+    {"PasswordHidesText", u"secret", 1, 2, u"*", false, 8, "******  ", " ^^", 3},
+    {"LongTextScrollsToCaret", u"abcdefghijklmnop", 16, 0, u"", false, 8, "jklmnop ", "", 7},
+    {"LongTextFromItsStart", u"abcdefghijklmnop", 0, 0, u"", true, 8, "abcdefgh", "", 0},
+    {"ControlCharacterStandsIn", u"a\rb", 3, 0, u"", false, 5, "a?b  ", "", 3},
+};
+
+class ViewFieldTest : public testing::TestWithParam<ViewCase> {
+ protected:
+  reference::FixedLocale m_locale{u",", u"."};
+  reference::Clipboard m_clipboard;
+  reference::EditBox m_box{m_locale, m_clipboard};
+};
+
+TEST_P(ViewFieldTest, ShowsCells) {
+  const ViewCase& c = GetParam();
+  m_box.setText(c.Text);
+  m_box.setPasswordChar(c.PasswordChar);
+  m_box.setSelStart(c.SelStart);
+  m_box.setSelLength(c.SelLength);
+
+  const FieldView view = viewField(m_box, c.RightAligned, c.Width);
+
+  std::u16string shown;
+  std::string selected;
+  for (const FieldCell& cell : view.Cells) {
+    shown.push_back(cell.StandIn ? u'?' : static_cast<char16_t>(cell.Char));
+    selected.push_back(cell.Selected ? '^' : ' ');
+  }
+  selected.erase(selected.find_last_not_of(' ') + 1);
+  EXPECT_EQ(mask::toUtf8(shown), c.Shown);
+  EXPECT_EQ(selected, c.Selected);
+  EXPECT_EQ(view.Caret, c.Caret);
+}
+
+std::string caseName(const testing::TestParamInfo<ViewCase>& caseInfo) {
+  return std::string(caseInfo.param.Name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ViewFieldTest, testing::ValuesIn(kViewCases), caseName);
+
+TEST_F(ViewFieldTest, ClickedCellGivesTextPosition) {
+  struct Click {
+    std::u16string_view Text;
+    int32_t Caret;
+    bool RightAligned;
+    int Width;
+    int Cell;
+    int32_t Position;
+  };
+  constexpr Click kClicks[] = {
+      {u"1.234,00", 8, true, 12, 0, 0},           // in the blanks before a right-aligned number
+      {u"1.234,00", 8, true, 12, 5, 2},           // on the "2"
+      {u"1.234,00", 8, true, 12, 11, 8},          // in the caret cell after the text
+      {u"__/__/____", 0, false, 12, 11, 10},      // past the end of a left-aligned text
+      {u"abcdefghijklmnop", 16, false, 8, 0, 9},  // a scrolled text starts further on
+  };
+  for (const Click& click : kClicks) {
+    SCOPED_TRACE(mask::toUtf8(click.Text) + " cell " + std::to_string(click.Cell));
+    m_box.setText(click.Text);
+    m_box.setSelStart(click.Caret);
+    const FieldView view = viewField(m_box, click.RightAligned, click.Width);
+    EXPECT_EQ(textPositionAt(view, click.Cell, static_cast<int32_t>(click.Text.size())),
+              click.Position);
+  }
+}
+
+TEST(LayoutFormTest, PlacesFieldsAndLinesOnALargeScreen) {
+  const std::vector<FieldShape> fields{{10, 12}, {15, 16}, {6, 12}};
+  const FormLayout layout = layoutForm(fields, 100, 30);
+  ASSERT_TRUE(layout.Fits);
+  ASSERT_EQ(layout.Fields.size(), 3U);
+  for (size_t i = 0; i < fields.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(layout.Fields[i].Row, 2 + 2 * static_cast<int>(i));
+    EXPECT_EQ(layout.Fields[i].CaptionColumn, 2);
+    // The fields line up after the longest caption.
+    EXPECT_EQ(layout.Fields[i].FieldColumn, 2 + 15 + 3);
+    EXPECT_EQ(layout.Fields[i].Width, fields[i].Width);
+  }
+  EXPECT_EQ(layout.HelpRow, 29);
+  EXPECT_EQ(layout.StatusRow, 28);
+  EXPECT_EQ(layout.EventsRow, 27);
+  EXPECT_EQ(layout.MessageRow, 26);
+}
+
+TEST(LayoutFormTest, NarrowsWideFieldsThenGivesUp) {
+  const std::vector<FieldShape> fields{{8, 40}, {8, 12}};
+  struct Screen {
+    int Columns;
+    int Rows;
+    bool Fits;
+    int FirstWidth;
+  };
+  // Field column 13; a field keeps 1 cell for its closing bracket and 11 for its marker.
+  constexpr Screen kScreens[] = {
+      {100, 30, true, 40}, {50, 30, true, 25}, {33, 30, true, 8},
+      {32, 30, false, 0},  {100, 9, false, 0}, {100, 10, true, 40},
+  };
+  for (const Screen& screen : kScreens) {
+    SCOPED_TRACE(std::to_string(screen.Columns) + "x" + std::to_string(screen.Rows));
+    const FormLayout layout = layoutForm(fields, screen.Columns, screen.Rows);
+    EXPECT_EQ(layout.Fits, screen.Fits);
+    EXPECT_EQ(layout.NeededColumns, 33);
+    EXPECT_EQ(layout.NeededRows, 10);
+    if (screen.Fits) {
+      EXPECT_EQ(layout.Fields[0].Width, screen.FirstWidth);
+      EXPECT_LE(layout.Fields[1].Width, 12);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mkvorn::terminal

@@ -1,0 +1,104 @@
+// `mkvorn form`: a form file opened in the terminal, one field per control, to type into, move
+// between and save back.
+#include "hosts/json/form_file.h"
+#include "hosts/terminal/form_screen.h"
+#include "hosts/terminal/form_session.h"
+#include "tools/commands.h"
+#include "tools/tool_support.h"
+
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <CLI/CLI.hpp>
+
+namespace mkvorn::tools {
+
+namespace {
+
+struct FormOptions {
+  LocaleOptions Locale;
+  std::string File;
+};
+
+constexpr std::string_view kFormHelp =
+    R"help(Each control of the form is a field beside its caption. Keys:
+  Tab, Shift+Tab, Down, Up, Enter   next / previous field (the mouse works too)
+  Left, Right, Home, End            move the caret; with Shift they select
+  Backspace, Delete                 delete
+  Ctrl+C, Ctrl+X, Ctrl+V            copy, cut, paste (a paste from the terminal works too)
+  F2                                save the form back into FILE
+  Esc                               quit (asks first when there are unsaved changes)
+The status line shows the focused field's Text and GetText; a field with a password character
+shows "(hidden)" instead.
+
+Exit status: 0 after quitting; 1 when FILE cannot be loaded or there is no terminal (standard
+input or output is not one: `mkvorn play` drives a control from a script instead); 2 for a
+malformed command line. A run ended by SIGINT, SIGTERM, SIGHUP or SIGQUIT restores the terminal
+and then ends by the same signal.)help";
+
+int runForm(const FormOptions& options) {
+  std::unique_ptr<host::Locale> locale;
+  try {
+    locale = makeLocale(options.Locale);
+  } catch (const UsageError& error) {
+    printUsageError(std::cerr, error.what());
+    return kExitUsage;
+  }
+
+  // The form is loaded before the terminal is touched, so that a file that cannot be loaded
+  // leaves the terminal exactly as it was and its message stays on the screen.
+  const std::filesystem::path path =
+      options.File.empty() ? terminal::exampleFormPath() : std::filesystem::path(options.File);
+  std::unique_ptr<terminal::FormSession> session;
+  try {
+    session = std::make_unique<terminal::FormSession>(path, *locale);
+  } catch (const json::FormFileError& error) {
+    printUsageError(std::cerr, error.what());
+    return kExitFailed;
+  }
+
+  if (!terminal::haveTerminal()) {
+    printUsageError(std::cerr,
+                    "form needs an interactive terminal, and standard input or output is not "
+                    "one.\nTo drive a control from a script, use `mkvorn play` (see mkvorn play "
+                    "--help).");
+    return kExitFailed;
+  }
+
+  int endingSignal = 0;
+  try {
+    endingSignal = terminal::runFormScreen(*session);
+  } catch (const std::runtime_error& error) {
+    printUsageError(std::cerr, error.what());
+    return kExitFailed;
+  }
+  if (endingSignal != 0) {
+    // The terminal is back to normal; now end the way the signal asked, so that a calling shell
+    // sees it.
+    std::signal(endingSignal, SIG_DFL);
+    std::raise(endingSignal);
+    return 128 + endingSignal;
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+void addFormCommand(CLI::App& app, int& exitCode) {
+  CLI::App* form = app.add_subcommand(
+      "form", "Open a form file in the terminal and type into its controls (interactive)");
+  auto options = std::make_shared<FormOptions>();
+  addLocaleOptions(*form, options->Locale);
+  form->add_option("FILE", options->File,
+                   "the form file (default: the examples' order form, " +
+                       terminal::exampleFormPath().filename().string() + ")");
+  form->footer(std::string(kFormHelp));
+  form->callback([options, &exitCode] { exitCode = runForm(*options); });
+}
+
+}  // namespace mkvorn::tools
