@@ -61,9 +61,8 @@ int32_t textPositionAt(const FieldView& view, int cell, int32_t textLength) {
   return std::clamp(view.First + cell - view.Pad, 0, textLength);
 }
 
-int naturalWidth(const reference::EditBox& box) {
-  const auto length = static_cast<int>(box.text().size());
-  const int wanted = std::max(box.maxLength(), length) + 1;
+int naturalWidth(int32_t maxLength, int32_t textLength) {
+  const int32_t wanted = std::min(std::max(maxLength, textLength), kWidestNaturalWidth) + 1;
   return std::clamp(wanted, kNarrowestNaturalWidth, kWidestNaturalWidth);
 }
 

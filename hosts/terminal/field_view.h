@@ -43,9 +43,10 @@ FieldView viewField(const reference::EditBox& box, bool rightAligned, int width)
 /// caret at, for a box whose text has `textLength` characters.
 int32_t textPositionAt(const FieldView& view, int cell, int32_t textLength);
 
-/// The width a field would like: room for the longest text the box takes (its maximum length,
-/// or the text when longer) and the caret after it, at least 12 and at most 40 cells.
-int naturalWidth(const reference::EditBox& box);
+/// The width a field would like: room for the longest text the control takes (`maxLength`, the
+/// length its mask allows, or `textLength` when longer) and the caret after it, at least 12 and at
+/// most 40 cells. The box's own maximum length is no guide: it moves while a key is handled.
+int naturalWidth(int32_t maxLength, int32_t textLength);
 
 /// What the layout needs to know of one field.
 struct FieldShape {

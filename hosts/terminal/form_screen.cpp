@@ -149,6 +149,31 @@ int displayWidth(std::string_view utf8) {
   return width;
 }
 
+/// `text` broken into lines of at most `width` cells at its blanks; a word longer than a line is
+/// cut where the line ends.
+std::vector<std::string> wrapWords(std::string_view text, int width) {
+  std::vector<std::string> lines;
+  std::string line;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string_view::npos) {
+      end = text.size();
+    }
+    const std::string word(text.substr(start, end - start));
+    start = end + 1;
+    if (!line.empty() && displayWidth(line) + 1 + displayWidth(word) > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += line.empty() ? word : " " + word;
+  }
+  if (!line.empty()) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
 /// Writes `text` from (row, column), cut at the right edge of the screen.
 void putText(int row, int column, std::string_view text, attr_t attributes = A_NORMAL) {
   const int room = getmaxx(stdscr) - column;
@@ -463,7 +488,9 @@ class FormScreen {
     const int columns = getmaxx(stdscr);
     std::vector<FieldShape> shapes;
     for (const FormField& field : m_session.fields()) {
-      shapes.push_back(FieldShape{displayWidth(field.caption()), naturalWidth(field.box())});
+      const auto length = static_cast<int32_t>(field.box().text().size());
+      shapes.push_back(FieldShape{displayWidth(field.caption()),
+                                  naturalWidth(field.control().state().MaxLen, length)});
     }
     m_layout = layoutForm(shapes, columns, rows);
     if (!m_layout.Fits) {
@@ -542,18 +569,17 @@ class FormScreen {
 
   void drawTooSmall(int columns, int rows) {
     curs_set(0);
-    const std::array<std::string, 3> lines{
-        "The terminal is too small for this form.",
-        "It needs " + std::to_string(m_layout.NeededColumns) + " columns and " +
-            std::to_string(m_layout.NeededRows) + " rows; this one has " + std::to_string(columns) +
-            " by " + std::to_string(rows) + ".",
-        "Make the window larger, or press Esc to quit."};
+    std::string text = "The terminal is too small for this form. It needs " +
+                       std::to_string(m_layout.NeededColumns) + " columns and " +
+                       std::to_string(m_layout.NeededRows) + " rows; this one has " +
+                       std::to_string(columns) + " by " + std::to_string(rows) +
+                       ". Make the window larger, or press Esc to quit.";
     int row = 0;
-    for (const std::string& line : lines) {
+    for (const std::string& line : wrapWords(text, columns)) {
       putText(row++, 0, line);
     }
-    if (!m_message.empty()) {
-      putText(row, 0, m_message, A_BOLD);
+    for (const std::string& line : wrapWords(m_message, columns)) {
+      putText(row++, 0, line, A_BOLD);
     }
   }
 

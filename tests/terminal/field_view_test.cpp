@@ -106,6 +106,25 @@ TEST_F(ViewFieldTest, ClickedCellGivesTextPosition) {
   }
 }
 
+TEST(NaturalWidthTest, LeavesRoomForTheCaret) {
+  struct Width {
+    int32_t MaxLength;
+    int32_t TextLength;
+    int Cells;
+  };
+  constexpr Width kWidths[] = {
+      {14, 14, 15},  // a telephone mask
+      {8, 3, 12},    // short fields line up at the narrowest width
+      {255, 0, 40},  // plain entry keeps to the widest and scrolls
+      {8, 20, 21},   // a text longer than its mask allows
+      {8, 2000, 40},
+  };
+  for (const Width& width : kWidths) {
+    SCOPED_TRACE(std::to_string(width.MaxLength) + "/" + std::to_string(width.TextLength));
+    EXPECT_EQ(naturalWidth(width.MaxLength, width.TextLength), width.Cells);
+  }
+}
+
 TEST(LayoutFormTest, PlacesFieldsAndLinesOnALargeScreen) {
   const std::vector<FieldShape> fields{{10, 12}, {15, 16}, {6, 12}};
   const FormLayout layout = layoutForm(fields, 100, 30);

@@ -1,0 +1,261 @@
+#!/usr/bin/env bash
+# `mkvorn form` in a real terminal: a private tmux server runs it in a 100x30 window on a copy of
+# the example order form, keys go in with send-keys, and the checks read the screen with
+# capture-pane, as a person would see it. Screen contents are polled with a timeout.
+#
+# Usage: form_screen_test.sh SCENARIO MKVORN_TOOL ORDER_FORM [LOCALE OPTIONS...]
+# Exit status 0 when the scenario passes, 1 when it fails, 77 when tmux is not installed.
+set -u
+
+scenario=$1
+tool=$2
+example_form=$3
+shift 3
+locale_options=("$@")
+
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "tmux is not installed; skipping"
+  exit 77
+fi
+
+work=$(mktemp -d)
+socket="mkvorn-test-$$"
+form="$work/order.json"
+cp "$example_form" "$form"
+
+# The server's own settings only: no user configuration, and a TERM whose description exists.
+term=tmux-256color
+infocmp "$term" >/dev/null 2>&1 || term=screen
+echo "set-option -g default-terminal $term" >"$work/tmux.conf"
+tmux_() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
+
+cleanup() {
+  tmux_ kill-server >/dev/null 2>&1
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+screen() { tmux_ capture-pane -p -t form; }
+# The screen with lines that the terminal wrapped joined again.
+joined_screen() { tmux_ capture-pane -p -J -t form; }
+
+fail() {
+  echo "FAIL ($scenario): $*"
+  echo "---- screen ----"
+  screen
+  echo "----------------"
+  exit 1
+}
+
+# Waits until the screen shows the fixed string $1 (on one line).
+wait_for() {
+  local deadline=$((SECONDS + 10))
+  until joined_screen | grep -qF -- "$1"; do
+    ((SECONDS < deadline)) || fail "the screen never showed: $1"
+    sleep 0.05
+  done
+}
+
+# Waits until line $1 (1-based) of the screen is exactly $2.
+wait_for_line() {
+  local deadline=$((SECONDS + 10))
+  until [[ "$(screen | sed -n "${1}p")" == "$2" ]]; do
+    ((SECONDS < deadline)) || fail "line $1 never became: '$2' (is: '$(screen | sed -n "${1}p")')"
+    sleep 0.05
+  done
+}
+
+keys() { tmux_ send-keys -t form "$@"; }
+
+# Starts a shell in the terminal that notes the terminal's settings, runs the tool with the given
+# arguments, then shows its exit status and notes the settings again.
+start() {
+  {
+    echo "stty -g > '$work/stty.before'"
+    printf '%q ' "$tool" "$@"
+    echo
+    echo "echo \"exit status \$?\""
+    echo "stty -g > '$work/stty.after'"
+    echo "exec sleep 600"
+  } >"$work/run.sh"
+  tmux_ new-session -d -s form -x 100 -y 30 -e LANG=C.UTF-8 "bash '$work/run.sh'"
+}
+
+start_form() {
+  start form "${locale_options[@]}" "$form"
+  wait_for "Order date"
+}
+
+# The tool has ended, with exit status $1, and the terminal's settings are what they were.
+expect_exit() {
+  wait_for "exit status $1"
+  local deadline=$((SECONDS + 10))
+  until [[ -s "$work/stty.after" ]]; do
+    ((SECONDS < deadline)) || fail "the shell did not go on after the tool"
+    sleep 0.05
+  done
+  cmp -s "$work/stty.before" "$work/stty.after" || fail "terminal settings changed"
+  # Back on the shell's own screen: nothing of the form is left on it.
+  screen | grep -qF "Order date" && fail "the form is still on the screen"
+  return 0
+}
+
+# The line of field $1 (rows 3, 5, 7, 9, 11 of the screen).
+field_line() { echo $((3 + 2 * $1)); }
+status_line=29
+
+case "$scenario" in
+  typing)
+    start_form
+    wait_for_line "$status_line" 'OrderDate: Text "05/03/2024"  GetText "05032024"'
+    # A date typed into its field over the one it held.
+    keys Home 1 2 0 6 2 0 2 5
+    wait_for_line "$(field_line 0)" '  Order date       [12/06/2025  ]'
+    wait_for_line "$status_line" 'OrderDate: Text "12/06/2025"  GetText "12062025"'
+    # The placeholders of an empty telephone number, and a first digit.
+    keys Tab
+    wait_for_line "$status_line" 'Phone: Text "(___) ___-____"  GetText "          "'
+    keys Home 5
+    wait_for_line "$(field_line 1)" '  Telephone        [(5__) ___-____ ]'
+    # An amount, emptied, grows from the right while the thousands separator comes in.
+    keys Tab Tab Home S-End DC
+    wait_for_line "$(field_line 3)" '  Amount           [       0,00 ]'
+    keys 1
+    wait_for_line "$(field_line 3)" '  Amount           [       1,00 ]'
+    keys 2
+    wait_for_line "$(field_line 3)" '  Amount           [      12,00 ]'
+    keys 3
+    wait_for_line "$(field_line 3)" '  Amount           [     123,00 ]'
+    keys 4
+    wait_for_line "$(field_line 3)" '  Amount           [   1.234,00 ]'
+    wait_for_line "$status_line" 'Amount: Text "1.234,00"  GetText "123400"'
+    wait_for "Events: KeyDown(52,0) KeyPress(52) Change"
+    # Backspace takes the separator with it.
+    keys BSpace
+    wait_for_line "$(field_line 3)" '  Amount           [     123,00 ]'
+    wait_for_line "$status_line" 'Amount: Text "123,00"  GetText "12300"'
+    wait_for "[modified]"
+    # F2 saves; the file then holds what the fields show.
+    keys F2
+    wait_for "Saved to $form"
+    screen | grep -qF "[modified]" && fail "still marked modified after saving"
+    grep -qF '"Text": "12/06/2025"' "$form" || fail "the saved file lacks the date"
+    grep -qF '"Text": "(5__) ___-____"' "$form" || fail "the saved file lacks the telephone"
+    grep -qF '"Text": "123,00"' "$form" || fail "the saved file lacks the amount"
+    keys Escape
+    expect_exit 0
+    ;;
+
+  unsaved)
+    start_form
+    keys Tab Tab 7
+    wait_for_line "$(field_line 2)" '  Document number  [723.456.789-09 ]'
+    keys Escape
+    wait_for "There are unsaved changes. Quit without saving? (y/n)"
+    keys n
+    wait_for "Not quitting."
+    keys 8
+    wait_for_line "$(field_line 2)" '  Document number  [783.456.789-09 ]'
+    keys Escape
+    wait_for "Quit without saving? (y/n)"
+    keys y
+    expect_exit 0
+    cmp -s "$example_form" "$form" || fail "the form file changed without a save"
+    ;;
+
+  clipboard)
+    start_form
+    # Select "456" of the document number in reverse video and copy it.
+    keys BTab BTab BTab Home Right Right Right Right S-Right S-Right S-Right
+    wait_for_line "$status_line" 'Document: Text "123.456.789-09"  GetText "12345678909"'
+    tmux_ capture-pane -p -e -t form | sed -n "$(field_line 2)p" | grep -qF $'\e[7m456' ||
+      fail "the selection is not shown in reverse video"
+    keys C-c
+    # Paste it into the password field: stars, and no text in the status line.
+    keys Tab Tab C-v
+    wait_for_line "$(field_line 4)" '  Password         [***         ]'
+    wait_for_line "$status_line" 'Password: Text (hidden)  GetText (hidden)'
+    wait_for "Events: KeyDown(86,2) KeyPress(22) Change KeyUp(86,2)"
+    # The terminal's own paste arrives whole, as a paste.
+    tmux_ set-buffer -b form "xyz"
+    tmux_ paste-buffer -p -b form -t form
+    wait_for_line "$(field_line 4)" '  Password         [******      ]'
+    keys F2
+    wait_for "Saved to"
+    grep -qF '"Text": "456xyz"' "$form" || fail "the saved file lacks the pasted password"
+    keys Escape
+    expect_exit 0
+    ;;
+
+  mouse)
+    start_form
+    # A click (an xterm mouse report: button 1 down and up) on the telephone field's
+    # seventh cell focuses it with the caret there.
+    column=$((20 + 6))
+    row=$(($(field_line 1) - 1))
+    down=$(printf '1b 5b 4d 20 %x %x' $((column + 33)) $((row + 33)))
+    up=$(printf '1b 5b 4d 23 %x %x' $((column + 33)) $((row + 33)))
+    # shellcheck disable=SC2086
+    keys -H $down $up
+    wait_for_line "$status_line" 'Phone: Text "(___) ___-____"  GetText "          "'
+    wait_for "Click"
+    keys 9
+    wait_for_line "$(field_line 1)" '  Telephone        [(___) 9__-____ ]'
+    keys Escape
+    wait_for "Quit without saving? (y/n)"
+    keys y
+    expect_exit 0
+    ;;
+
+  resize)
+    start_form
+    tmux_ resize-window -t form -x 30 -y 8
+    wait_for_line 1 "The terminal is too small for"
+    wait_for_line 2 "this form. It needs 40 columns"
+    wait_for_line 3 "and 16 rows; this one has 30"
+    tmux_ resize-window -t form -x 100 -y 30
+    wait_for_line "$(field_line 3)" '  Amount           [   1.250,00 ]'
+    keys Escape
+    expect_exit 0
+    ;;
+
+  signal)
+    start_form
+    keys Home 3
+    wait_for_line "$(field_line 0)" '  Order date       [35/03/2024  ]'
+    shell=$(tmux_ display-message -p -t form '#{pane_pid}')
+    pid=$(pgrep -P "$shell" -x mkvorn) || fail "no mkvorn process under the shell"
+    kill -INT "$pid"
+    expect_exit 130
+    cmp -s "$example_form" "$form" || fail "the form file changed without a save"
+    ;;
+
+  malformed)
+    printf '{\n  "title": "Broken",\n  "controls": [\n    {"name": "Amount",,}\n  ]\n}\n' >"$form"
+    start form "${locale_options[@]}" "$form"
+    wait_for "mkvorn: $form:4:"
+    expect_exit 1
+    # A control the form file accepts but whose box refuses the setting.
+    cp "$example_form" "$form"
+    sed -i 's/"Mask": "#.##0,00",/"Mask": "#.##0,00", "SelStart": -5,/' "$form"
+    tmux_ kill-server
+    rm -f "$work/stty.after"
+    start form "${locale_options[@]}" "$form"
+    wait_for "control \"Amount\", key \"SelStart\": error 380: Invalid property value"
+    expect_exit 1
+    ;;
+
+  noterminal)
+    out=$("$tool" form "${locale_options[@]}" "$form" </dev/null 2>&1)
+    status=$?
+    [[ $status -eq 1 ]] || { echo "FAIL: exit status $status without a terminal"; exit 1; }
+    grep -qF "interactive terminal" <<<"$out" || { echo "FAIL: no word of the terminal: $out"; exit 1; }
+    grep -qF "mkvorn play" <<<"$out" || { echo "FAIL: no pointer to mkvorn play: $out"; exit 1; }
+    ;;
+
+  *)
+    echo "unknown scenario $scenario"
+    exit 1
+    ;;
+esac
+echo "PASS ($scenario)"
