@@ -13,6 +13,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -142,15 +143,20 @@ void MaskVornWidget::Impl::moveToLocale(std::shared_ptr<const host::Locale> next
     return;
   }
   reference::MemoryPropertyBag saved;
-  std::u16string raw;
+  std::optional<std::u16string> raw;
   if (control != nullptr && !run([this, &saved, &raw] {
         control->UserControl_WriteProperties(saved);
-        raw = control->GetText();
+        if (control->state().NumericMode) {
+          raw = control->GetText();
+        }
       })) {
     return;
   }
-  // The value moves in its raw form: the displayed text holds the old locale's separators.
-  saved.set(u"Text", host::Variant(u""));
+  // A number moves as its digits: its display holds the old locale's separators. Text under a
+  // character mask or in plain entry means the same in every locale and is loaded as saved.
+  if (raw) {
+    saved.set(u"Text", host::Variant(u""));
+  }
   if (control != nullptr) {
     run([this] { control->UserControl_Terminate(); });
     control.reset();
@@ -159,8 +165,8 @@ void MaskVornWidget::Impl::moveToLocale(std::shared_ptr<const host::Locale> next
   txtText.setLocale(*locale);
   txtNumber.setLocale(*locale);
   start(&saved);
-  if (control != nullptr) {
-    run([this, &raw] { control->SetText(raw); });
+  if (control != nullptr && raw) {
+    run([this, &raw] { control->SetText(*raw); });
   }
 }
 

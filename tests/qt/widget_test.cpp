@@ -301,9 +301,14 @@ TEST_F(WidgetFixture, MovesToAnotherLocale) {
   EXPECT_EQ(widget.GetText(), QStringLiteral("123456"));
   EXPECT_TRUE(widget.Locked());
 
+  widget.Mask(QStringLiteral("99/99/9999"));
+  widget.Text(QStringLiteral("24/12/2024"));
+  widget.setLocaleService(std::make_shared<FixedLocale>(u",", u"."));
+  EXPECT_EQ(widget.Text(), QStringLiteral("24/12/2024"));
+
   widget.setLocaleName(QStringLiteral("zz_not_a_locale"));
   EXPECT_EQ(widget.lastError()->Number, 5);
-  EXPECT_EQ(widget.control().state().DecimalSep, u".") << "an unknown locale keeps the old one";
+  EXPECT_EQ(widget.control().state().DecimalSep, u",") << "an unknown locale keeps the old one";
 }
 
 // A handler of the control that moves it to another locale does not pull the control away

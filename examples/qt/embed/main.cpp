@@ -32,8 +32,8 @@ int main(int argc, char** argv) {
   window.show();
   date->SetFocus();
   if (argc > 1 && std::strcmp(argv[1], "--once") == 0) {
-    date->SetText(QStringLiteral("24122024"));
-    return date->Text() == QStringLiteral("24/12/2024") ? 0 : 1;
+    date->Text(QStringLiteral("24/12/2024"));
+    return date->GetText() == QStringLiteral("24122024") ? 0 : 1;
   }
   return QApplication::exec();
 }
