@@ -105,7 +105,8 @@ DemoWindow::DemoWindow(json::Form form, std::filesystem::path path, const QStrin
   auto* saveShortcut = new QShortcut(QKeySequence::Save, this);
   connect(saveShortcut, &QShortcut::activated, this, &DemoWindow::save);
   selectField(0);
-  m_status->setText(tr("Loaded %1").arg(QString::fromStdString(m_path.string())));
+  m_status->setText(tr("Loaded %1").arg(QString::fromStdString(m_path.filename().string())));
+  m_status->setToolTip(QString::fromStdString(m_path.string()));
 }
 
 QWidget* DemoWindow::buildForm() {
