@@ -207,6 +207,22 @@ case "$scenario" in
     expect_exit 0
     ;;
 
+  states)
+    # A disabled telephone and a locked document number, each marked beside its field.
+    sed -i -e '/"name": "Phone"/,/"Enabled"/ s/"Enabled": true/"Enabled": false/' \
+      -e '/"name": "Document"/,/"Locked"/ s/"Locked": false/"Locked": true/' "$form"
+    start_form
+    wait_for_line "$(field_line 1)" '  Telephone        [(___) ___-____ ] (disabled)'
+    wait_for_line "$(field_line 2)" '  Document number  [123.456.789-09 ] (locked)'
+    tmux_ capture-pane -p -e -t form | sed -n "$(field_line 1)p" | grep -qF $'\e[2m' ||
+      fail "the disabled field is not dimmed"
+    # Tab passes over the disabled field.
+    keys Tab
+    wait_for_line "$status_line" 'Document: Text "123.456.789-09"  GetText "12345678909"'
+    keys Escape
+    expect_exit 0
+    ;;
+
   resize)
     start_form
     tmux_ resize-window -t form -x 30 -y 8
