@@ -72,7 +72,9 @@ keys() { tmux_ send-keys -t form "$@"; }
 start() {
   {
     echo "stty -g > '$work/stty.before'"
-    printf '%q ' "$tool" "$@"
+    # The tool takes over the process of a shell that notes its process id first.
+    # shellcheck disable=SC2016
+    printf '%q ' bash -c 'echo $$ >"$0"; exec "$@"' "$work/tool.pid" "$tool" "$@"
     echo
     echo "echo \"exit status \$?\""
     echo "stty -g > '$work/stty.after'"
@@ -239,9 +241,7 @@ case "$scenario" in
     start_form
     keys Home 3
     wait_for_line "$(field_line 0)" '  Order date       [35/03/2024  ]'
-    shell=$(tmux_ display-message -p -t form '#{pane_pid}')
-    pid=$(pgrep -P "$shell" -x mkvorn) || fail "no mkvorn process under the shell"
-    kill -INT "$pid"
+    kill -INT "$(cat "$work/tool.pid")"
     expect_exit 130
     cmp -s "$example_form" "$form" || fail "the form file changed without a save"
     ;;
