@@ -19,7 +19,8 @@ if ! command -v tmux >/dev/null 2>&1; then
 fi
 
 work=$(mktemp -d)
-socket="mkvorn-test-$$"
+# A private server whose socket goes with the work directory.
+socket="$work/mkvorn-test-$$"
 form="$work/order.json"
 cp "$example_form" "$form"
 
@@ -27,7 +28,7 @@ cp "$example_form" "$form"
 term=tmux-256color
 infocmp "$term" >/dev/null 2>&1 || term=screen
 echo "set-option -g default-terminal $term" >"$work/tmux.conf"
-tmux_() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
+tmux_() { tmux -S "$socket" -f "$work/tmux.conf" "$@"; }
 
 cleanup() {
   tmux_ kill-server >/dev/null 2>&1
