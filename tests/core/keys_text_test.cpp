@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -249,3 +251,57 @@ TEST(TextKeys, DeleteBeyondAShortText) {
 }
 
 }  // namespace
+
+namespace mkvorn::testing_keys {
+namespace {
+
+// A locked control takes no typing in either box, a full numeric box and a character mask
+// included (both would otherwise write the box themselves); the container still sees the keys.
+struct LockedCase {
+  std::string_view Name;
+  std::u16string_view Mask, Text;
+  int32_t Caret;
+  std::u16string_view Keys;
+};
+
+void PrintTo(const LockedCase& c, std::ostream* os) { *os << c.Name; }
+
+const LockedCase kLockedCases[] = {
+    {"DateMask", u"99/99/9999", u"12/34/5678", 0, u"9"},
+    {"EmptyDateMask", u"99/99/9999", u"", 0, u"1"},
+    {"FullNumericBox", u"#.##0,00", u"1234,56", 5, u"9"},
+    {"NumericBoxNotFull", u"#.##0,00", u"12", 2, u"3,4"},
+};
+
+class LockedKeys : public testing::TestWithParam<LockedCase> {};
+
+TEST_P(LockedKeys, LeaveTheTextAsItIs) {
+  const LockedCase& c = GetParam();
+  Keyboard kb;
+  kb.setMask(c.Mask);
+  if (!c.Text.empty()) {
+    kb.control().Text(c.Text);
+  }
+  kb.control().Locked(true);
+  const std::u16string before = kb.box().text();
+  kb.select(c.Caret, 0);
+  kb.take();
+
+  kb.type(c.Keys);
+
+  EXPECT_EQ(mask::toUtf8(kb.box().text()), mask::toUtf8(before));
+  const std::vector<std::string> events = kb.take();
+  EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                          [](const std::string& e) { return e.rfind("KeyPress(", 0) == 0; }),
+            static_cast<std::ptrdiff_t>(c.Keys.size()));
+  EXPECT_EQ(std::count(events.begin(), events.end(), "Change"), 0);
+}
+
+std::string lockedName(const testing::TestParamInfo<LockedCase>& info) {
+  return std::string(info.param.Name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LockedKeys, testing::ValuesIn(kLockedCases), lockedName);
+
+}  // namespace
+}  // namespace mkvorn::testing_keys

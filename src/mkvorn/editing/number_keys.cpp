@@ -205,6 +205,10 @@ void txtNumber_KeyPress(mask::Control& ctl, int16_t& KeyAscii) {
   if (KeyAscii == host::keys::kBack || KeyAscii == host::keys::kReturn) {
     return;
   }
+  // A locked control takes no typing; the box refuses the character on its own.
+  if (ctl.Locked) {
+    return;
+  }
   if (isDecimalKey(ctl, KeyAscii) && ctl.DecimalPlaces > 0) {
     ctl.DecimalEntry = true;
     box.setSelStart(toInt32Checked(decimalSepPos(ctl, box.text())));

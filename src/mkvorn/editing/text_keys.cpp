@@ -85,6 +85,12 @@ void txtText_KeyPress(mask::Control& ctl, int16_t& KeyAscii) {
 
   box.setMaxLength(toInt32Checked(int64_t{box.maxLength()} - 1));
 
+  // A locked control takes no typing: the container still sees the key, the text stays as it is.
+  if (ctl.Locked) {
+    ctl.events().KeyPress(KeyAscii);
+    return;
+  }
+
   // The character goes into the first input position at or after the one right of the caret; a
   // caret at the end of the form writes the last position again.
   const int64_t s = box.selStart();
