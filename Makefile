@@ -3,7 +3,7 @@
 PRESET ?= dev
 JOBS ?= $(shell nproc)
 
-.PHONY: setup configure build demo test asan bench clean
+.PHONY: setup configure build demo qt-demo test asan bench clean
 
 setup:
 	@scripts/setup
@@ -15,7 +15,10 @@ build: configure
 	cmake --build --preset $(PRESET) -j $(JOBS)
 
 demo: build
-	build/$(PRESET)/examples/mkvorn-demo
+	scripts/demo build/$(PRESET)
+
+qt-demo: build
+	build/$(PRESET)/examples/qt/mkvorn-qt-demo
 
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)
