@@ -181,8 +181,9 @@ MaskVornWidget::MaskVornWidget(std::shared_ptr<const host::Locale> locale, host:
     locale = makeLocale({});
   }
   d = std::make_unique<Impl>(*this, std::move(locale));
-  setFocusPolicy(Qt::StrongFocus);
-  setAttribute(Qt::WA_InputMethodEnabled);
+  // The widget takes no focus of its own: its focus proxy, the box in use, does, so that Tab
+  // stops once at the control.
+  setFocusPolicy(Qt::NoFocus);
   d->txtText.widget()->setObjectName(QStringLiteral("txtText"));
   d->txtNumber.widget()->setObjectName(QStringLiteral("txtNumber"));
   d->txtText.widget()->setGeometry(kTextBoxDesigned);
@@ -217,10 +218,10 @@ MaskVornWidget::MaskVornWidget(std::shared_ptr<const host::Locale> locale, host:
 }
 
 MaskVornWidget::~MaskVornWidget() {
+  d->pendingLocale = nullptr;
   if (d->control != nullptr) {
     d->run([this] { d->control->UserControl_Terminate(); });
   }
-  d->pendingLocale = nullptr;
   d.reset();
 }
 

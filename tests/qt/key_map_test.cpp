@@ -38,8 +38,11 @@ struct KeyMapCase {
 };
 
 void PrintTo(const KeyMapCase& c, std::ostream* os) {
-  *os << c.Name << ": key 0x" << std::hex << c.Key << std::dec << " text \"" << c.Text.toStdString()
-      << "\"";
+  *os << c.Name << ": key 0x" << std::hex << c.Key << " text";
+  for (const QChar ch : c.Text) {
+    *os << " U+" << static_cast<unsigned>(ch.unicode());
+  }
+  *os << std::dec;
 }
 
 std::string caseName(const testing::TestParamInfo<KeyMapCase>& info) {

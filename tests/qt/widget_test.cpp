@@ -279,6 +279,26 @@ TEST_F(WidgetFixture, FocusGoesToTheActiveBox) {
   EXPECT_EQ(QApplication::focusWidget(), widget.txtText());
 }
 
+// Tab stops once at the control, in its box in use, between the widgets around it.
+TEST(WidgetInForm, TabStopsOnceAtTheControl) {
+  QWidget form;
+  auto* layout = new QVBoxLayout(&form);
+  auto* before = new QLineEdit(&form);
+  auto* widget = new MaskVornWidget(std::make_shared<FixedLocale>(u",", u"."), nullptr, &form);
+  auto* after = new QLineEdit(&form);
+  layout->addWidget(before);
+  layout->addWidget(widget);
+  layout->addWidget(after);
+  widget->Mask(QStringLiteral("#.##0,00"));
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  before->setFocus();
+  QTest::keyClick(form.windowHandle(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), widget->txtNumber());
+  QTest::keyClick(form.windowHandle(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), after);
+}
+
 // Both boxes cover the whole widget; a widget lower than a line edit needs grows to it.
 TEST_F(WidgetFixture, BoxesCoverTheWidgetAndItGrowsToThem) {
   widget.show();
