@@ -1,7 +1,8 @@
 // An edit box of the control on a QLineEdit. The box does all of its editing itself, as the
-// control expects of a box: the line edit only shows the text, the caret and the selection, and
-// every key, paste, cut and drop goes through the box's own keystroke pipeline, so that Qt's own
-// editing (its maximum length, undo, its paste) never changes the text behind the control's back.
+// control expects of a box: the line edit only shows the text, the caret and the selection. Every
+// key goes through the box's own keystroke pipeline, every paste and cut (keys, menu, middle
+// button) through the box's own edit, and drops are refused, so that Qt's own editing (its
+// maximum length, undo, its paste) never changes the text behind the control's back.
 #pragma once
 
 #include "host/edit_box.h"
