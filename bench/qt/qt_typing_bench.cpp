@@ -64,13 +64,18 @@ void BM_TypeDateIntoMaskedLineEdit(benchmark::State& state) {
 }
 BENCHMARK(BM_TypeDateIntoMaskedLineEdit);
 
-/// Shows the results as usual and keeps each benchmark's CPU time per iteration.
+/// Shows the results as usual and keeps each benchmark's CPU time per iteration: the mean of
+/// its repetitions when it is repeated.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-        m_times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+      const std::string& name = run.run_name.function_name;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean") {
+        m_times[name] = run.GetAdjustedCPUTime();
+        m_fromMean[name] = true;
+      } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !m_fromMean[name]) {
+        m_times[name] = run.GetAdjustedCPUTime();
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -83,6 +88,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> m_times;
+  std::map<std::string, bool> m_fromMean;
 };
 
 }  // namespace
