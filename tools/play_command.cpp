@@ -188,13 +188,13 @@ double numberArgument(std::string_view text, const std::string& action) {
   return value;
 }
 
-void parseProperty(std::string_view spec, Action& action) {
-  const size_t eq = spec.find('=');
+void parseProperty(std::string_view assignment, Action& action) {
+  const size_t eq = assignment.find('=');
   if (eq == std::string_view::npos) {
     throw UsageError("prop= needs NAME=VALUE: " + action.Source);
   }
-  const std::string_view name = spec.substr(0, eq);
-  const std::string_view value = spec.substr(eq + 1);
+  const std::string_view name = assignment.substr(0, eq);
+  const std::string_view value = assignment.substr(eq + 1);
   const NamedProperty* found = nullptr;
   for (const NamedProperty& property : kProperties) {
     if (property.Name == name) {
