@@ -246,6 +246,12 @@ void DemoWindow::showValues(int index) {
   if (field.Text == nullptr) {
     return;
   }
+  // A field that hides its text behind a password character does not show it here either.
+  if (!field.Widget->PasswordChar().isEmpty()) {
+    field.Text->setText(tr("(hidden)"));
+    field.Raw->setText(tr("(hidden)"));
+    return;
+  }
   field.Text->setText(QStringLiteral("\"%1\"").arg(field.Widget->Text()));
   field.Raw->setText(QStringLiteral("\"%1\"").arg(field.Widget->GetText()));
 }
