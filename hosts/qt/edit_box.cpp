@@ -77,6 +77,22 @@ std::u16string clipboardText(QClipboard::Mode mode) {
   return toU16(QGuiApplication::clipboard()->text(mode));
 }
 
+// The application's clipboard, where the boxes' cut and copy put text and Ctrl+V takes it from.
+class SystemClipboard final : public reference::ClipboardAccess {
+ public:
+  std::u16string clipboardText() const override {
+    return ::mkvorn::qt::clipboardText(QClipboard::Clipboard);
+  }
+  void setClipboardText(std::u16string_view text) override {
+    QGuiApplication::clipboard()->setText(toQString(text));
+  }
+};
+
+reference::ClipboardAccess& systemClipboard() {
+  static SystemClipboard clipboard;
+  return clipboard;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -262,7 +278,13 @@ void LineEdit::dropEvent(QDropEvent* event) {
 
 EditBox::EditBox(QWidget* parent, const host::Locale& locale, const Surface& surface,
                  Qt::Alignment alignment)
-    : m_widget(new LineEdit(*this, parent)), m_locale(&locale), m_surface(surface) {
+    : m_widget(new LineEdit(*this, parent)),
+      m_locale(&locale),
+      m_model(locale, systemClipboard()),
+      m_surface(surface) {
+  // A single-line box takes no line break; the control's change handling puts back what a box
+  // that took one would have shown.
+  m_model.setTakesLineBreaks(false);
   m_widget->setAlignment(alignment | Qt::AlignVCenter);
   m_font = host::makeFont(fromQFont(m_widget->font()));
 }
@@ -282,55 +304,42 @@ std::u16string EditBox::text() const {
 }
 
 void EditBox::setText(std::u16string_view text) {
-  const QString next = toQString(text);
   // Writing the text the box already shows does nothing at all; this ends the nesting when a
   // change handler writes the box it is handling.
-  if (next == m_widget->text()) {
-    return;
+  if (model().setText(text)) {
+    show(toQString(text), {0, 0});
+    notifyChange();
   }
-  show(next, {0, 0});
-  notifyChange();
 }
 
 int32_t EditBox::selStart() const {
-  const Ends current = ends();
-  return std::min(current.Anchor, current.Caret);
+  return model().selStart();
 }
 
 void EditBox::setSelStart(int32_t start) {
-  if (start < 0) {
-    raiseError(kErrInvalidPropertyValue);
-  }
-  const int32_t caret = std::min(start, lengthOf(m_widget->text()));
-  select({caret, caret});
+  model().setSelStart(start);
+  present(false);
 }
 
 int32_t EditBox::selLength() const {
-  const Ends current = ends();
-  return std::abs(current.Caret - current.Anchor);
+  return model().selLength();
 }
 
 void EditBox::setSelLength(int32_t length) {
-  if (length < 0) {
-    raiseError(kErrInvalidPropertyValue);
-  }
-  const int32_t start = selStart();
-  select({start, start + std::min(length, lengthOf(m_widget->text()) - start)});
+  model().setSelLength(length);
+  present(false);
 }
 
 std::u16string EditBox::selText() const {
-  return toU16(m_widget->text().mid(selStart(), selLength()));
+  return model().selText();
 }
 
 int32_t EditBox::maxLength() const {
-  return m_maxLength;
+  return m_model.maxLength();
 }
 
 void EditBox::setMaxLength(int32_t length) {
-  if (length < 0) {
-    raiseError(kErrInvalidPropertyValue);
-  }
-  m_maxLength = length;
+  m_model.setMaxLength(length);
 }
 
 void EditBox::setEnabled(bool enabled) {
@@ -352,7 +361,7 @@ void EditBox::setVisibilityListener(std::function<void(bool)> listener) {
 
 void EditBox::setLocked(bool locked) {
   // Qt's read-only mode would hide the caret; a locked box refuses edits itself.
-  m_locked = locked;
+  m_model.setLocked(locked);
 }
 
 void EditBox::setBackColor(host::Colour colour) {
@@ -363,7 +372,7 @@ void EditBox::setBackColor(host::Colour colour) {
 }
 
 void EditBox::setPasswordChar(std::u16string_view passwordChar) {
-  m_passwordChar.assign(passwordChar);
+  m_model.setPasswordChar(passwordChar);
   QStyle* previous = m_widget->style();
   const bool ownStyle = previous != nullptr && previous->parent() == m_widget;
   if (passwordChar.empty()) {
@@ -499,9 +508,9 @@ void EditBox::keystroke(Keystroke stroke) {
       if (m_events != nullptr) {
         m_events->KeyPress(KeyAscii);
       }
-      changed = editForCode(KeyAscii);
+      changed = present(model().editForCode(KeyAscii));
     } else {
-      changed = actOnKey(KeyCode, Shift);
+      changed = present(model().actOnKey(KeyCode, Shift));
     }
     if (changed) {
       notifyChange();
@@ -540,7 +549,7 @@ bool EditBox::keyPressed(int key, Qt::KeyboardModifiers modifiers, const QString
 void EditBox::pasteText(std::u16string_view pasted) {
   const std::u16string copy(pasted);
   run([this, &copy] {
-    if (acceptsUserActions() && paste(copy)) {
+    if (acceptsUserActions() && present(model().paste(copy))) {
       notifyChange();
     }
   });
@@ -548,7 +557,7 @@ void EditBox::pasteText(std::u16string_view pasted) {
 
 void EditBox::cutSelection() {
   run([this] {
-    if (acceptsUserActions() && cut()) {
+    if (acceptsUserActions() && present(model().cut())) {
       notifyChange();
     }
   });
@@ -557,14 +566,14 @@ void EditBox::cutSelection() {
 void EditBox::copySelection() {
   run([this] {
     if (acceptsUserActions()) {
-      copy();
+      model().copy();
     }
   });
 }
 
 void EditBox::deleteSelection() {
   run([this] {
-    if (acceptsUserActions() && !m_locked && selLength() > 0 && replaceSelection({})) {
+    if (acceptsUserActions() && present(model().removeSelection())) {
       notifyChange();
     }
   });
@@ -646,150 +655,29 @@ void EditBox::select(Ends where) {
   }
 }
 
-bool EditBox::editForCode(int16_t KeyAscii) {
-  switch (KeyAscii) {
-    case keys::kBack:
-      return removeBackward();
-    case keys::kReturn:
-      // A single-line box takes no line break; the control's change handling puts back what
-      // a box that took one would have shown.
-      return false;
-    case keys::kCtrlV:
-      return paste(clipboardText(QClipboard::Clipboard));
-    case keys::kCtrlX:
-      return cut();
-    case keys::kCtrlC:
-      copy();
-      return false;
-    default:
-      break;
-  }
-  // Negative codes are the double-byte characters of the code page.
-  const bool printable = KeyAscii < 0 || (KeyAscii >= 32 && KeyAscii <= 255 && KeyAscii != 127);
-  if (!printable) {
-    return false;
-  }
-  const char16_t ch = m_locale->charFromCode(KeyAscii);
-  return insertTyped(std::u16string_view(&ch, 1));
-}
-
-bool EditBox::actOnKey(int16_t KeyCode, int16_t Shift) {
-  const bool extend = (Shift & keys::kShiftMask) != 0;
-  const int32_t caret = ends().Caret;
-  switch (KeyCode) {
-    case keys::kDelete:
-      return removeForward();
-    case keys::kLeft:
-      moveCaret(std::max(caret - 1, 0), extend);
-      return false;
-    case keys::kRight:
-      moveCaret(std::min(caret + 1, lengthOf(m_widget->text())), extend);
-      return false;
-    case keys::kHome:
-      moveCaret(0, extend);
-      return false;
-    case keys::kEnd:
-      moveCaret(lengthOf(m_widget->text()), extend);
-      return false;
-    default:
-      return false;
-  }
-}
-
-bool EditBox::insertTyped(std::u16string_view typed) {
-  if (m_locked) {
-    return false;
-  }
-  // Typing that would go past the limit is refused whole, never cut.
-  const int64_t resulting =
-      int64_t{lengthOf(m_widget->text())} - selLength() + static_cast<int64_t>(typed.size());
-  if (m_maxLength != 0 && resulting > m_maxLength) {
-    return false;
-  }
-  return replaceSelection(typed);
-}
-
-bool EditBox::removeBackward() {
-  if (m_locked) {
-    return false;
-  }
-  if (selLength() > 0) {
-    return replaceSelection({});
-  }
-  const int32_t caret = ends().Caret;
-  if (caret == 0) {
-    return false;
-  }
-  QString next = m_widget->text();
-  next.remove(caret - 1, 1);
-  show(next, {caret - 1, caret - 1});
-  return true;
-}
-
-bool EditBox::removeForward() {
-  if (m_locked) {
-    return false;
-  }
-  if (selLength() > 0) {
-    return replaceSelection({});
-  }
-  const int32_t caret = ends().Caret;
-  QString next = m_widget->text();
-  if (caret >= lengthOf(next)) {
-    return false;
-  }
-  next.remove(caret, 1);
-  show(next, {caret, caret});
-  return true;
-}
-
-bool EditBox::paste(std::u16string_view pasted) {
-  if (m_locked || pasted.empty()) {
-    return false;
-  }
-  // The pasted text is cut to the room the limit leaves; no room just removes the selection.
-  if (m_maxLength != 0) {
-    const int64_t room =
-        std::max<int64_t>(int64_t{m_maxLength} - (lengthOf(m_widget->text()) - selLength()), 0);
-    pasted = pasted.substr(
-        0, static_cast<size_t>(std::min<int64_t>(room, static_cast<int64_t>(pasted.size()))));
-  }
-  return replaceSelection(pasted);
-}
-
-bool EditBox::cut() {
-  // A password never leaves its box, neither by cut nor by copy.
-  if (m_locked || !m_passwordChar.empty() || selLength() == 0) {
-    return false;
-  }
-  QGuiApplication::clipboard()->setText(toQString(selText()));
-  return replaceSelection({});
-}
-
-void EditBox::copy() {
-  if (m_passwordChar.empty() && selLength() > 0) {
-    QGuiApplication::clipboard()->setText(toQString(selText()));
-  }
-}
-
-bool EditBox::replaceSelection(std::u16string_view with) {
-  const int32_t start = selStart();
-  const int32_t length = selLength();
-  const QString inserted = toQString(with);
-  QString next = m_widget->text();
-  const bool changed = QStringView(next).mid(start, length) != inserted;
-  next.replace(start, length, inserted);
-  const int32_t caret = start + lengthOf(inserted);
-  if (changed) {
-    show(next, {caret, caret});
+reference::EditModel& EditBox::model() const {
+  const QString shown = m_widget->text();
+  const Ends where = ends();
+  const std::u16string& held = m_model.text();
+  if (QStringView(shown) != QStringView(held.data(), static_cast<qsizetype>(held.size()))) {
+    m_model.load(toU16(shown), where.Anchor, where.Caret);
   } else {
-    select({caret, caret});
+    m_model.setEnds(where.Anchor, where.Caret);
   }
-  return changed;
+  return m_model;
 }
 
-void EditBox::moveCaret(int32_t position, bool extend) {
-  select({extend ? ends().Anchor : position, position});
+bool EditBox::present(bool changed) {
+  const Ends where{m_model.anchor(), m_model.caret()};
+  if (changed) {
+    show(toQString(m_model.text()), where);
+    return true;
+  }
+  const Ends current = ends();
+  if (current.Anchor != where.Anchor || current.Caret != where.Caret) {
+    select(where);
+  }
+  return false;
 }
 
 void EditBox::notifyChange() {

@@ -10,6 +10,7 @@
 #include "host/locale.h"
 #include "hosts/qt/key_map.h"
 #include "hosts/qt/surface.h"
+#include "hosts/reference/edit_model.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -108,16 +109,19 @@ class EditBox final : public host::EditBox {
 
   /// The line edit; nullptr once Qt has destroyed it.
   QLineEdit* widget() const { return m_widget; }
-  void setLocale(const host::Locale& locale) { m_locale = &locale; }
+  void setLocale(const host::Locale& locale) {
+    m_locale = &locale;
+    m_model.setLocale(locale);
+  }
   void setActionRunner(ActionRunner runner) { m_runner = std::move(runner); }
   /// Called with the new state whenever the control shows or hides the box.
   void setVisibilityListener(std::function<void(bool)> listener);
 
   bool enabled() const { return m_enabled; }
   bool visible() const { return m_visible; }
-  bool locked() const { return m_locked; }
+  bool locked() const { return m_model.locked(); }
   host::Colour backColor() const { return m_backColor; }
-  const std::u16string& passwordChar() const { return m_passwordChar; }
+  const std::u16string& passwordChar() const { return m_model.passwordChar(); }
   /// The caret: the active end of the selection.
   int32_t caret() const;
   /// The font the line edit shows is taken again from the shared font object, which its owner
@@ -159,31 +163,24 @@ class EditBox final : public host::EditBox {
   Ends ends() const;
   void show(const QString& text, Ends ends);
   void select(Ends ends);
-  bool editForCode(int16_t KeyAscii);
-  bool actOnKey(int16_t KeyCode, int16_t Shift);
-  bool insertTyped(std::u16string_view typed);
-  bool removeBackward();
-  bool removeForward();
-  bool paste(std::u16string_view pasted);
-  bool cut();
-  void copy();
-  bool replaceSelection(std::u16string_view with);
-  void moveCaret(int32_t position, bool extend);
+  /// The editing rules, loaded with the text and the selection the line edit shows (the line
+  /// edit's own mouse handling moves the caret and the selection).
+  reference::EditModel& model() const;
+  /// Shows the rules' text and selection after an edit that returned `changed`; returns it.
+  bool present(bool changed);
   void notifyChange();
   int toPixels(float units, Axis axis) const;
 
   QPointer<LineEdit> m_widget;
   const host::Locale* m_locale;
+  mutable reference::EditModel m_model;
   const Surface& m_surface;
   host::EventSink* m_events = nullptr;
   ActionRunner m_runner;
   std::function<void(bool)> m_visibilityListener;
-  int32_t m_maxLength = 0;
   bool m_enabled = true;
   bool m_visible = true;
-  bool m_locked = false;
   host::Colour m_backColor = host::kWindowBackground;
-  std::u16string m_passwordChar;
   host::FontRef m_font;
 };
 

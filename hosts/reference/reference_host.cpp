@@ -14,13 +14,6 @@ namespace keys = host::keys;
 
 namespace {
 
-int32_t lengthOf(std::u16string_view text) {
-  return static_cast<int32_t>(text.size());
-}
-size_t index(int32_t position) {
-  return static_cast<size_t>(position);
-}
-
 // The designed surface, in twips.
 constexpr float kBoxWidth = 2415;
 constexpr float kBoxHeight = 375;
@@ -67,67 +60,64 @@ KeyStroke keyForChar(char16_t ch) {
 // ---------------------------------------------------------------------------------------------
 // EditBox
 
+EditBox::ClipboardLink::ClipboardLink(Clipboard& clipboard) : m_clipboard(clipboard) {}
+
+std::u16string EditBox::ClipboardLink::clipboardText() const {
+  return m_clipboard.Text;
+}
+
+void EditBox::ClipboardLink::setClipboardText(std::u16string_view text) {
+  m_clipboard.Text.assign(text);
+}
+
 EditBox::EditBox(const host::Locale& locale, Clipboard& clipboard)
-    : m_locale(locale), m_clipboard(clipboard), m_font(host::makeFont()) {}
+    : m_locale(locale),
+      m_clipboard(clipboard),
+      m_model(locale, m_clipboard),
+      m_font(host::makeFont()) {}
 
 void EditBox::setEvents(host::EventSink* sink) {
   m_events = sink;
 }
 
 std::u16string EditBox::text() const {
-  return m_text;
+  return m_model.text();
 }
 
 void EditBox::setText(std::u16string_view text) {
   // Writing the text the box already shows does nothing at all; this is what ends the nesting
   // when a change handler writes the box it is handling.
-  if (text == m_text) {
-    return;
+  if (m_model.setText(text)) {
+    notifyChange();
   }
-  m_text.assign(text);
-  m_anchor = 0;
-  m_caret = 0;
-  notifyChange();
 }
 
 int32_t EditBox::selStart() const {
-  return std::min(m_anchor, m_caret);
+  return m_model.selStart();
 }
 
 void EditBox::setSelStart(int32_t start) {
-  if (start < 0) {
-    raiseError(kErrInvalidPropertyValue);
-  }
-  m_anchor = std::min(start, lengthOf(m_text));
-  m_caret = m_anchor;
+  m_model.setSelStart(start);
 }
 
 int32_t EditBox::selLength() const {
-  return std::abs(m_caret - m_anchor);
+  return m_model.selLength();
 }
 
 void EditBox::setSelLength(int32_t length) {
-  if (length < 0) {
-    raiseError(kErrInvalidPropertyValue);
-  }
-  const int32_t start = selStart();
-  m_anchor = start;
-  m_caret = start + std::min(length, lengthOf(m_text) - start);
+  m_model.setSelLength(length);
 }
 
 std::u16string EditBox::selText() const {
-  return m_text.substr(index(selStart()), index(selLength()));
+  return m_model.selText();
 }
 
 int32_t EditBox::maxLength() const {
-  return m_maxLength;
+  return m_model.maxLength();
 }
 
 void EditBox::setMaxLength(int32_t length) {
-  if (length < 0) {
-    raiseError(kErrInvalidPropertyValue);
-  }
-  m_maxLength = length;
+  m_model.setMaxLength(length);
 }
 
 void EditBox::setEnabled(bool enabled) {
@@ -137,13 +127,13 @@ void EditBox::setVisible(bool visible) {
   m_visible = visible;
 }
 void EditBox::setLocked(bool locked) {
-  m_locked = locked;
+  m_model.setLocked(locked);
 }
 void EditBox::setBackColor(host::Colour colour) {
   m_backColor = colour;
 }
 void EditBox::setPasswordChar(std::u16string_view passwordChar) {
-  m_passwordChar.assign(passwordChar);
+  m_model.setPasswordChar(passwordChar);
 }
 host::FontRef EditBox::font() const {
   return m_font;
@@ -188,7 +178,7 @@ bool EditBox::visible() const {
   return m_visible;
 }
 bool EditBox::locked() const {
-  return m_locked;
+  return m_model.locked();
 }
 bool EditBox::hasFocus() const {
   return m_hasFocus;
@@ -200,7 +190,7 @@ host::Colour EditBox::backColor() const {
   return m_backColor;
 }
 const std::u16string& EditBox::passwordChar() const {
-  return m_passwordChar;
+  return m_model.passwordChar();
 }
 float EditBox::top() const {
   return m_top;
@@ -209,7 +199,7 @@ float EditBox::left() const {
   return m_left;
 }
 int32_t EditBox::caret() const {
-  return m_caret;
+  return m_model.caret();
 }
 void EditBox::setMinimumHeight(float height) {
   m_minimumHeight = height;
@@ -235,9 +225,9 @@ void EditBox::keystroke(int16_t KeyCode, int16_t Shift, std::optional<int16_t> K
     if (m_events != nullptr) {
       m_events->KeyPress(code);
     }
-    changed = editForCode(code);
+    changed = m_model.editForCode(code);
   } else {
-    changed = actOnKey(KeyCode, Shift);
+    changed = m_model.actOnKey(KeyCode, Shift);
   }
   if (changed) {
     notifyChange();
@@ -288,140 +278,6 @@ void EditBox::dblClick() {
 
 bool EditBox::acceptsUserActions() const {
   return m_enabled && m_visible;
-}
-
-bool EditBox::editForCode(int16_t KeyAscii) {
-  switch (KeyAscii) {
-    case keys::kBack:
-      return removeBackward();
-    case keys::kReturn:
-      return insertTyped(u"\r\n");
-    case keys::kCtrlV:
-      return paste();
-    case keys::kCtrlX:
-      return cut();
-    case keys::kCtrlC:
-      copy();
-      return false;
-    default:
-      break;
-  }
-  // Negative codes are the double-byte characters of the code page.
-  const bool printable = KeyAscii < 0 || (KeyAscii >= 32 && KeyAscii <= 255 && KeyAscii != 127);
-  if (!printable) {
-    return false;
-  }
-  const char16_t ch = m_locale.charFromCode(KeyAscii);
-  return insertTyped(std::u16string_view(&ch, 1));
-}
-
-bool EditBox::actOnKey(int16_t KeyCode, int16_t Shift) {
-  const bool extend = (Shift & keys::kShiftMask) != 0;
-  switch (KeyCode) {
-    case keys::kDelete:
-      return removeForward();
-    case keys::kLeft:
-      moveCaret(std::max(m_caret - 1, 0), extend);
-      return false;
-    case keys::kRight:
-      moveCaret(std::min(m_caret + 1, lengthOf(m_text)), extend);
-      return false;
-    case keys::kHome:
-      moveCaret(0, extend);
-      return false;
-    case keys::kEnd:
-      moveCaret(lengthOf(m_text), extend);
-      return false;
-    default:
-      return false;
-  }
-}
-
-bool EditBox::insertTyped(std::u16string_view typed) {
-  if (m_locked) {
-    return false;
-  }
-  // Typing that would go past the limit is refused whole, never cut.
-  const int32_t resulting = lengthOf(m_text) - selLength() + lengthOf(typed);
-  if (m_maxLength != 0 && resulting > m_maxLength) {
-    return false;
-  }
-  return replaceSelection(typed);
-}
-
-bool EditBox::removeBackward() {
-  if (m_locked) {
-    return false;
-  }
-  if (selLength() > 0) {
-    return replaceSelection({});
-  }
-  if (m_caret == 0) {
-    return false;
-  }
-  m_text.erase(index(m_caret - 1), 1);
-  m_caret -= 1;
-  m_anchor = m_caret;
-  return true;
-}
-
-bool EditBox::removeForward() {
-  if (m_locked) {
-    return false;
-  }
-  if (selLength() > 0) {
-    return replaceSelection({});
-  }
-  if (m_caret >= lengthOf(m_text)) {
-    return false;
-  }
-  m_text.erase(index(m_caret), 1);
-  return true;
-}
-
-bool EditBox::paste() {
-  if (m_locked || m_clipboard.Text.empty()) {
-    return false;
-  }
-  // The clipboard text is cut to the room the limit leaves; no room just removes the selection.
-  std::u16string_view pasted = m_clipboard.Text;
-  if (m_maxLength != 0) {
-    const int32_t room = std::max(m_maxLength - (lengthOf(m_text) - selLength()), 0);
-    pasted = pasted.substr(0, index(std::min(room, lengthOf(pasted))));
-  }
-  return replaceSelection(pasted);
-}
-
-bool EditBox::cut() {
-  // A box that hides its text behind a password character keeps it off the clipboard.
-  if (m_locked || selLength() == 0 || !m_passwordChar.empty()) {
-    return false;
-  }
-  m_clipboard.Text = selText();
-  return replaceSelection({});
-}
-
-void EditBox::copy() {
-  if (selLength() > 0 && m_passwordChar.empty()) {
-    m_clipboard.Text = selText();
-  }
-}
-
-void EditBox::moveCaret(int32_t position, bool extend) {
-  m_caret = position;
-  if (!extend) {
-    m_anchor = m_caret;
-  }
-}
-
-bool EditBox::replaceSelection(std::u16string_view with) {
-  const size_t start = index(selStart());
-  const size_t length = index(selLength());
-  const bool changed = std::u16string_view(m_text).substr(start, length) != with;
-  m_text.replace(start, length, with);
-  m_caret = static_cast<int32_t>(start + with.size());
-  m_anchor = m_caret;
-  return changed;
 }
 
 void EditBox::notifyChange() {

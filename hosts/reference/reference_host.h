@@ -10,6 +10,7 @@
 #include "host/site.h"
 #include "host/surface.h"
 #include "host/variant.h"
+#include "hosts/reference/edit_model.h"
 
 #include <cstdint>
 #include <functional>
@@ -103,33 +104,28 @@ class EditBox final : public host::EditBox {
   void dblClick();
 
  private:
-  // The editing verbs return true when they changed the text.
+  // The box's clipboard as the editing rules reach it.
+  class ClipboardLink final : public ClipboardAccess {
+   public:
+    explicit ClipboardLink(Clipboard& clipboard);
+    std::u16string clipboardText() const override;
+    void setClipboardText(std::u16string_view text) override;
+
+   private:
+    Clipboard& m_clipboard;
+  };
+
   bool acceptsUserActions() const;
-  bool editForCode(int16_t KeyAscii);
-  bool actOnKey(int16_t KeyCode, int16_t Shift);
-  bool insertTyped(std::u16string_view typed);
-  bool removeBackward();
-  bool removeForward();
-  bool paste();
-  bool cut();
-  void copy();
-  void moveCaret(int32_t position, bool extend);
-  bool replaceSelection(std::u16string_view with);
   void notifyChange();
 
   const host::Locale& m_locale;
-  Clipboard& m_clipboard;
+  ClipboardLink m_clipboard;
+  EditModel m_model;
   host::EventSink* m_events = nullptr;
-  std::u16string m_text;
-  int32_t m_anchor = 0;
-  int32_t m_caret = 0;
-  int32_t m_maxLength = 0;
   bool m_enabled = true;
   bool m_visible = true;
-  bool m_locked = false;
   bool m_hasFocus = false;
   host::Colour m_backColor{0x80000005U};
-  std::u16string m_passwordChar;
   host::FontRef m_font;
   float m_height = 0;
   float m_minimumHeight = 0;

@@ -1,0 +1,269 @@
+#include "hosts/reference/edit_model.h"
+
+#include "host/error.h"
+#include "host/events.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace mkvorn::reference {
+
+namespace keys = host::keys;
+
+namespace {
+
+int32_t lengthOf(std::u16string_view text) {
+  return static_cast<int32_t>(text.size());
+}
+size_t index(int32_t position) {
+  return static_cast<size_t>(position);
+}
+
+}  // namespace
+
+EditModel::EditModel(const host::Locale& locale, ClipboardAccess& clipboard)
+    : m_locale(&locale), m_clipboard(clipboard) {}
+
+void EditModel::setLocale(const host::Locale& locale) {
+  m_locale = &locale;
+}
+
+const std::u16string& EditModel::text() const {
+  return m_text;
+}
+
+bool EditModel::setText(std::u16string_view text) {
+  if (text == m_text) {
+    return false;
+  }
+  m_text.assign(text);
+  m_anchor = 0;
+  m_caret = 0;
+  return true;
+}
+
+void EditModel::load(std::u16string_view text, int32_t anchor, int32_t caret) {
+  if (text != m_text) {
+    m_text.assign(text);
+  }
+  setEnds(anchor, caret);
+}
+
+void EditModel::setEnds(int32_t anchor, int32_t caret) {
+  m_anchor = anchor;
+  m_caret = caret;
+}
+
+int32_t EditModel::anchor() const {
+  return m_anchor;
+}
+
+int32_t EditModel::caret() const {
+  return m_caret;
+}
+
+int32_t EditModel::selStart() const {
+  return std::min(m_anchor, m_caret);
+}
+
+void EditModel::setSelStart(int32_t start) {
+  if (start < 0) {
+    raiseError(kErrInvalidPropertyValue);
+  }
+  m_anchor = std::min(start, lengthOf(m_text));
+  m_caret = m_anchor;
+}
+
+int32_t EditModel::selLength() const {
+  return std::abs(m_caret - m_anchor);
+}
+
+void EditModel::setSelLength(int32_t length) {
+  if (length < 0) {
+    raiseError(kErrInvalidPropertyValue);
+  }
+  const int32_t start = selStart();
+  m_anchor = start;
+  m_caret = start + std::min(length, lengthOf(m_text) - start);
+}
+
+std::u16string EditModel::selText() const {
+  return m_text.substr(index(selStart()), index(selLength()));
+}
+
+int32_t EditModel::maxLength() const {
+  return m_maxLength;
+}
+
+void EditModel::setMaxLength(int32_t length) {
+  if (length < 0) {
+    raiseError(kErrInvalidPropertyValue);
+  }
+  m_maxLength = length;
+}
+
+bool EditModel::locked() const {
+  return m_locked;
+}
+
+void EditModel::setLocked(bool locked) {
+  m_locked = locked;
+}
+
+const std::u16string& EditModel::passwordChar() const {
+  return m_passwordChar;
+}
+
+void EditModel::setPasswordChar(std::u16string_view passwordChar) {
+  m_passwordChar.assign(passwordChar);
+}
+
+void EditModel::setTakesLineBreaks(bool takes) {
+  m_takesLineBreaks = takes;
+}
+
+bool EditModel::editForCode(int16_t KeyAscii) {
+  switch (KeyAscii) {
+    case keys::kBack:
+      return removeBackward();
+    case keys::kReturn:
+      return m_takesLineBreaks && insertTyped(u"\r\n");
+    case keys::kCtrlV:
+      return paste();
+    case keys::kCtrlX:
+      return cut();
+    case keys::kCtrlC:
+      copy();
+      return false;
+    default:
+      break;
+  }
+  // Negative codes are the double-byte characters of the code page.
+  const bool printable = KeyAscii < 0 || (KeyAscii >= 32 && KeyAscii <= 255 && KeyAscii != 127);
+  if (!printable) {
+    return false;
+  }
+  const char16_t ch = m_locale->charFromCode(KeyAscii);
+  return insertTyped(std::u16string_view(&ch, 1));
+}
+
+bool EditModel::actOnKey(int16_t KeyCode, int16_t Shift) {
+  const bool extend = (Shift & keys::kShiftMask) != 0;
+  switch (KeyCode) {
+    case keys::kDelete:
+      return removeForward();
+    case keys::kLeft:
+      moveCaret(std::max(m_caret - 1, 0), extend);
+      return false;
+    case keys::kRight:
+      moveCaret(std::min(m_caret + 1, lengthOf(m_text)), extend);
+      return false;
+    case keys::kHome:
+      moveCaret(0, extend);
+      return false;
+    case keys::kEnd:
+      moveCaret(lengthOf(m_text), extend);
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool EditModel::insertTyped(std::u16string_view typed) {
+  if (m_locked) {
+    return false;
+  }
+  // Typing that would go past the limit is refused whole, never cut.
+  const int64_t resulting =
+      int64_t{lengthOf(m_text)} - selLength() + static_cast<int64_t>(typed.size());
+  if (m_maxLength != 0 && resulting > m_maxLength) {
+    return false;
+  }
+  return replaceSelection(typed);
+}
+
+bool EditModel::removeBackward() {
+  if (m_locked) {
+    return false;
+  }
+  if (selLength() > 0) {
+    return replaceSelection({});
+  }
+  if (m_caret == 0) {
+    return false;
+  }
+  m_text.erase(index(m_caret - 1), 1);
+  m_caret -= 1;
+  m_anchor = m_caret;
+  return true;
+}
+
+bool EditModel::removeForward() {
+  if (m_locked) {
+    return false;
+  }
+  if (selLength() > 0) {
+    return replaceSelection({});
+  }
+  if (m_caret >= lengthOf(m_text)) {
+    return false;
+  }
+  m_text.erase(index(m_caret), 1);
+  return true;
+}
+
+bool EditModel::paste() {
+  return paste(m_clipboard.clipboardText());
+}
+
+bool EditModel::paste(std::u16string_view pasted) {
+  if (m_locked || pasted.empty()) {
+    return false;
+  }
+  // The pasted text is cut to the room the limit leaves; no room just removes the selection.
+  if (m_maxLength != 0) {
+    const int64_t room =
+        std::max<int64_t>(int64_t{m_maxLength} - (lengthOf(m_text) - selLength()), 0);
+    pasted = pasted.substr(
+        0, static_cast<size_t>(std::min<int64_t>(room, static_cast<int64_t>(pasted.size()))));
+  }
+  return replaceSelection(pasted);
+}
+
+bool EditModel::cut() {
+  // A password never leaves its box, neither by cut nor by copy.
+  if (m_locked || selLength() == 0 || !m_passwordChar.empty()) {
+    return false;
+  }
+  m_clipboard.setClipboardText(selText());
+  return replaceSelection({});
+}
+
+void EditModel::copy() {
+  if (selLength() > 0 && m_passwordChar.empty()) {
+    m_clipboard.setClipboardText(selText());
+  }
+}
+
+bool EditModel::removeSelection() {
+  return !m_locked && selLength() > 0 && replaceSelection({});
+}
+
+bool EditModel::replaceSelection(std::u16string_view with) {
+  const size_t start = index(selStart());
+  const size_t length = index(selLength());
+  const bool changed = std::u16string_view(m_text).substr(start, length) != with;
+  m_text.replace(start, length, with);
+  m_caret = static_cast<int32_t>(start + with.size());
+  m_anchor = m_caret;
+  return changed;
+}
+
+void EditModel::moveCaret(int32_t position, bool extend) {
+  m_caret = position;
+  if (!extend) {
+    m_anchor = m_caret;
+  }
+}
+
+}  // namespace mkvorn::reference

@@ -1,0 +1,105 @@
+// The editing rules of an edit box, kept apart from any toolkit: the text with its anchor and
+// caret, the writes from code, and the box's own edit of a typed character code or of a key.
+// The reference box keeps its whole state here; a box on a toolkit widget loads the widget's text
+// and selection, edits here and shows the result.
+#pragma once
+
+#include "host/locale.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace mkvorn::reference {
+
+/// Where a box's cut and copy put text and where its paste key takes text from.
+class ClipboardAccess {
+ public:
+  virtual ~ClipboardAccess() = default;
+  /// The text on the clipboard ("" for none).
+  virtual std::u16string clipboardText() const = 0;
+  virtual void setClipboardText(std::u16string_view text) = 0;
+
+ protected:
+  ClipboardAccess() = default;
+  ClipboardAccess(const ClipboardAccess&) = default;
+  ClipboardAccess& operator=(const ClipboardAccess&) = default;
+};
+
+/// The text, selection and editing of one edit box. Positions are 0-based; the anchor is the
+/// fixed end of the selection and the caret its active end. The editing verbs return true when
+/// they changed the text; sending the change notification is left to the box.
+class EditModel {
+ public:
+  /// `locale` gives the code page of typed character codes; `locale` and `clipboard` must
+  /// outlive the model (setLocale replaces the locale).
+  EditModel(const host::Locale& locale, ClipboardAccess& clipboard);
+
+  void setLocale(const host::Locale& locale);
+
+  const std::u16string& text() const;
+  /// Replaces the whole text, caret and anchor to 0, only when `text` differs from the text
+  /// held; returns whether it did.
+  bool setText(std::u16string_view text);
+  /// Takes over the text and both ends as a widget shows them, without any check.
+  void load(std::u16string_view text, int32_t anchor, int32_t caret);
+  /// Takes over both ends as a widget shows them, without any check.
+  void setEnds(int32_t anchor, int32_t caret);
+
+  int32_t anchor() const;
+  int32_t caret() const;
+  int32_t selStart() const;
+  /// Places the caret; error 380 for a negative value; a value past the end means the end.
+  void setSelStart(int32_t start);
+  int32_t selLength() const;
+  /// Selects from the selection start; error 380 for a negative value; cut to the text.
+  void setSelLength(int32_t length);
+  std::u16string selText() const;
+
+  int32_t maxLength() const;
+  /// Limits typing and pasting only (0: no limit). Error 380 for a negative value.
+  void setMaxLength(int32_t length);
+  bool locked() const;
+  void setLocked(bool locked);
+  const std::u16string& passwordChar() const;
+  void setPasswordChar(std::u16string_view passwordChar);
+  /// Whether Enter types a line break (CR LF). A single-line box takes none; the control's
+  /// change handling then puts back what a box that took one would have shown.
+  void setTakesLineBreaks(bool takes);
+
+  /// The box's own edit of a typed character code: Backspace, Enter, Ctrl+V, Ctrl+X, Ctrl+C,
+  /// and the printable characters of the code page (negative codes are double-byte ones).
+  bool editForCode(int16_t KeyAscii);
+  /// The box's own action on a key without a character: Delete and the caret keys (with Shift
+  /// they extend the selection).
+  bool actOnKey(int16_t KeyCode, int16_t Shift);
+  /// Typed text over the selection; refused whole when locked or past the maximum length.
+  bool insertTyped(std::u16string_view typed);
+  bool removeBackward();
+  bool removeForward();
+  /// Pastes the clipboard's text.
+  bool paste();
+  /// `pasted` over the selection, cut to the room the maximum length leaves.
+  bool paste(std::u16string_view pasted);
+  /// The selection to the clipboard and out of the text; never for a password box.
+  bool cut();
+  /// The selection to the clipboard; never for a password box.
+  void copy();
+  /// Removes the selection, unless the box is locked.
+  bool removeSelection();
+  bool replaceSelection(std::u16string_view with);
+  void moveCaret(int32_t position, bool extend);
+
+ private:
+  const host::Locale* m_locale;
+  ClipboardAccess& m_clipboard;
+  std::u16string m_text;
+  int32_t m_anchor = 0;
+  int32_t m_caret = 0;
+  int32_t m_maxLength = 0;
+  bool m_locked = false;
+  bool m_takesLineBreaks = true;
+  std::u16string m_passwordChar;
+};
+
+}  // namespace mkvorn::reference
