@@ -287,12 +287,7 @@ class NumberKeyEvents : public testing::TestWithParam<EventCase> {};
 TEST_P(NumberKeyEvents, RaisedInOrder) {
   const EventCase& c = GetParam();
   Keyboard kb;
-  kb.setMask(u"#.##0,00");
-  if (!c.Text.empty()) {
-    kb.control().Text(c.Text);
-  }
-  kb.select(c.Caret, c.Length);
-  kb.take();
+  kb.prepare(u"#.##0,00", c.Text, c.Caret, c.Length);
   kb.press(c.Key);
   const std::vector<std::string> expected(c.Events.begin(), c.Events.end());
   EXPECT_EQ(kb.take(), expected);

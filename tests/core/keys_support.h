@@ -58,6 +58,17 @@ class Keyboard {
     take();
   }
 
+  /// The display a keystroke starts from: the mask, then `text` written to Text (unless empty),
+  /// then the selection; the events all that raised are forgotten.
+  void prepare(std::u16string_view mask, std::u16string_view text, int32_t start, int32_t length) {
+    setMask(mask);
+    if (!text.empty()) {
+      control().Text(text);
+    }
+    select(start, length);
+    take();
+  }
+
   /// The user places the caret and selects; the control sees nothing of it.
   void select(int32_t start, int32_t length) {
     box().setSelStart(start);

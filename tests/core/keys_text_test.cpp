@@ -188,13 +188,8 @@ class TextKeyEvents : public testing::TestWithParam<EventCase> {};
 TEST_P(TextKeyEvents, RaisedInOrder) {
   const EventCase& c = GetParam();
   Keyboard kb;
-  kb.setMask(c.Mask);
-  if (!c.Text.empty()) {
-    kb.control().Text(c.Text);
-  }
+  kb.prepare(c.Mask, c.Text, c.Caret, c.Length);
   kb.host().clipboard.Text = c.Clipboard;
-  kb.select(c.Caret, c.Length);
-  kb.take();
   kb.press(c.Key);
   const std::vector<std::string> expected(c.Events.begin(), c.Events.end());
   EXPECT_EQ(kb.take(), expected);
@@ -278,13 +273,9 @@ class LockedKeys : public testing::TestWithParam<LockedCase> {};
 TEST_P(LockedKeys, LeaveTheTextAsItIs) {
   const LockedCase& c = GetParam();
   Keyboard kb;
-  kb.setMask(c.Mask);
-  if (!c.Text.empty()) {
-    kb.control().Text(c.Text);
-  }
+  kb.prepare(c.Mask, c.Text, c.Caret, 0);
   kb.control().Locked(true);
   const std::u16string before = kb.box().text();
-  kb.select(c.Caret, 0);
   kb.take();
 
   kb.type(c.Keys);
