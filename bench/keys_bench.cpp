@@ -3,8 +3,8 @@
 // that fills the box and deletes back to the empty display, so every iteration starts from the
 // same state; the counter time_per_key is the CPU time of one keystroke of that mix (seconds, with
 // an SI prefix: 1.2u is 1.2 microseconds).
-#include "hosts/reference/instance.h"
-#include "hosts/reference/reference_host.h"
+#include "mkvorn/hosts/reference/instance.h"
+#include "mkvorn/hosts/reference/reference_host.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +15,7 @@
 namespace {
 
 using mkvorn::reference::EditBox;
-using mkvorn::reference::FixedLocale;
+using mkvorn::box::FixedLocale;
 using mkvorn::reference::Instance;
 
 /// `count` digits typed one after another from where the caret is, then `backspaces` presses

@@ -1,11 +1,11 @@
 // The mask engine's cost against the size of its input: number formatting and Text writes up to
 // a million characters, mask compilation up to the longest mask (32,767 characters). Each must
 // grow in proportion to its input.
-#include "hosts/reference/reference_host.h"
-#include "mask/compile.h"
-#include "mask/number_format.h"
-#include "mask/state.h"
-#include "shell/mask_vorn.h"
+#include "mkvorn/hosts/reference/reference_host.h"
+#include "mkvorn/mask/compile.h"
+#include "mkvorn/mask/number_format.h"
+#include "mkvorn/mask/state.h"
+#include "mkvorn/shell/mask_vorn.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +15,7 @@
 namespace {
 
 namespace mask = mkvorn::mask;
+namespace box = mkvorn::box;
 namespace reference = mkvorn::reference;
 
 constexpr int64_t kLongestMask = 32767;
@@ -69,7 +70,7 @@ BENCHMARK(BM_FormatNumberLeadingZeros)
 // Text written on a whole control with its handlers connected; two values alternate, so the
 // numeric box takes a new text every time.
 void BM_TextWrite(benchmark::State& bench) {
-  reference::FixedLocale locale(u",", u".");
+  box::FixedLocale locale(u",", u".");
   reference::Host host(locale);
   mkvorn::maskVorn control(host.site());
   control.UserControl_Initialize();
@@ -88,7 +89,7 @@ BENCHMARK(BM_TextWrite)->RangeMultiplier(10)->Range(1000, 1000000)->Complexity(b
 // Compiling a mask of the given kind and length on a bare control. The numeric box is emptied
 // before each assignment: a capacity this long is far beyond a Double and would not convert.
 void compileBench(benchmark::State& bench, std::u16string_view unit, std::u16string_view tail) {
-  reference::FixedLocale locale(u",", u".");
+  box::FixedLocale locale(u",", u".");
   reference::Host host(locale);
   mask::Control ctl(host.site());
   ctl.DecimalSep = u",";

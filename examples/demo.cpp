@@ -1,11 +1,11 @@
 // A tour of the control's masks on the headless reference host: for a few masks and values it
 // shows what the control displays when a value is written as Text and when it is handed to
 // SetText, and the raw value that GetText returns afterwards.
-#include "host/error.h"
-#include "hosts/reference/instance.h"
-#include "hosts/reference/reference_host.h"
-#include "mask/text.h"
-#include "shell/mask_vorn.h"
+#include "mkvorn/host/error.h"
+#include "mkvorn/hosts/reference/instance.h"
+#include "mkvorn/hosts/reference/reference_host.h"
+#include "mkvorn/host/utf.h"
+#include "mkvorn/shell/mask_vorn.h"
 
 #include <cstddef>
 #include <iostream>
@@ -22,7 +22,7 @@ struct Example {
 
 /// `text` quoted, so that blanks show, and padded to `width` characters (0: no padding).
 std::string cell(std::u16string_view text, size_t width = 0) {
-  const std::string out = "\"" + mkvorn::mask::toUtf8(text) + "\"";
+  const std::string out = "\"" + mkvorn::toUtf8(text) + "\"";
   const size_t shown = text.size() + 2;
   if (width == 0) {
     return out;
@@ -57,8 +57,8 @@ void show(const mkvorn::host::Locale& locale, const Example& example) {
 }  // namespace
 
 int main() {
-  const mkvorn::reference::FixedLocale commaDecimal(u",", u".");
-  const mkvorn::reference::FixedLocale pointDecimal(u".", u",");
+  const mkvorn::box::FixedLocale commaDecimal(u",", u".");
+  const mkvorn::box::FixedLocale pointDecimal(u".", u",");
   const std::vector<Example> examples{
       {u"#.##0,00", {u"5", u"1234", u"123456", u"1234,5"}},
       {u"99/99/9999", {u"25/12/2024", u"25/12", u"25122024"}},

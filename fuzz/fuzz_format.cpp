@@ -1,8 +1,8 @@
 // Masks and values from code: any mask, any text through Text, SetText and GetText must leave the
 // control consistent, and only the control's own errors may leave it.
-#include "host/error.h"
-#include "hosts/reference/instance.h"
-#include "mask/state.h"
+#include "mkvorn/host/error.h"
+#include "mkvorn/hosts/reference/instance.h"
+#include "mkvorn/mask/state.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // masks, numbers and the locales' separators are made of, and the locale to run under.
 #pragma once
 
-#include "host/locale.h"
-#include "hosts/reference/reference_host.h"
+#include "mkvorn/host/locale.h"
+#include "mkvorn/hosts/reference/reference_host.h"
 
 #include <array>
 #include <cstddef>
@@ -76,7 +76,7 @@ inline std::unique_ptr<host::Locale> makeLocale(uint8_t choice) {
       {u"a", u"b"},
   }};
   const Pair& pair = kPairs[choice % kPairs.size()];
-  return std::make_unique<reference::FixedLocale>(std::u16string(pair.DecimalSep),
+  return std::make_unique<box::FixedLocale>(std::u16string(pair.DecimalSep),
                                                   std::u16string(pair.ThousandsSep));
 }
 

@@ -1,10 +1,10 @@
 // The user at the keyboard: a mask, then keystrokes, caret moves, selections and clipboard use
 // in the active box, with a container that may change or swallow the keys it is shown. After
 // every action the box and the control must still agree with the mask.
-#include "host/error.h"
-#include "host/events.h"
-#include "hosts/reference/instance.h"
-#include "mask/state.h"
+#include "mkvorn/host/error.h"
+#include "mkvorn/host/events.h"
+#include "mkvorn/hosts/reference/instance.h"
+#include "mkvorn/mask/state.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // `mkvorn form`: a form file opened in the terminal, one field per control, to type into, move
 // between and save back.
-#include "hosts/json/form_file.h"
-#include "hosts/terminal/form_screen.h"
-#include "hosts/terminal/form_session.h"
+#include "mkvorn/hosts/json/form_file.h"
+#include "mkvorn/hosts/terminal/form_screen.h"
+#include "mkvorn/hosts/terminal/form_session.h"
 #include "tools/commands.h"
 #include "tools/tool_support.h"
 

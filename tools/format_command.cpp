@@ -1,8 +1,7 @@
 // `mkvorn format`: what one mask makes of values, each written once as the Text property and once
 // through SetText. One line of JSON per value keeps the output exact and easy to compare.
-#include "hosts/reference/instance.h"
-#include "hosts/reference/reference_host.h"
-#include "shell/mask_vorn.h"
+#include "mkvorn/hosts/box/instance.h"
+#include "mkvorn/shell/mask_vorn.h"
 #include "tools/commands.h"
 #include "tools/tool_support.h"
 
@@ -45,16 +44,16 @@ int runFormat(const FormatOptions& options) {
     return kExitUsage;
   }
 
-  std::unique_ptr<reference::Instance> instance;
+  std::unique_ptr<box::Instance> instance;
   try {
-    instance = std::make_unique<reference::Instance>(*locale);
+    instance = std::make_unique<box::Instance>(*locale);
     instance->control().Mask(mask);
   } catch (const Error& error) {
     printError(std::cerr, error);
     return kExitFailed;
   }
   maskVorn& control = instance->control();
-  reference::Host& host = instance->host();
+  box::Host& host = instance->host();
   const auto shown = [&] {
     return control.state().NumericMode ? host.txtNumber.text() : host.txtText.text();
   };

@@ -1,9 +1,9 @@
-// `mkvorn play`: one control on the reference host, driven by a script of actions given on the
+// `mkvorn play`: one control on the headless host, driven by a script of actions given on the
 // command line. Every action prints one line of JSON with the state it left behind, so that a
 // script's transcript shows exactly what the control did.
-#include "hosts/reference/instance.h"
-#include "hosts/reference/reference_host.h"
-#include "shell/mask_vorn.h"
+#include "mkvorn/hosts/box/instance.h"
+#include "mkvorn/hosts/box/headless_host.h"
+#include "mkvorn/shell/mask_vorn.h"
 #include "tools/commands.h"
 #include "tools/tool_support.h"
 
@@ -302,9 +302,9 @@ host::Colour colourValue(int64_t value) {
 class Session {
  public:
   Session(const host::Locale& locale, bool design)
-      : m_instance(locale, reference::InstanceOptions{.UserMode = !design}) {}
+      : m_instance(locale, box::InstanceOptions{.UserMode = !design}) {}
 
-  reference::EditBox& activeBox() {
+  box::EditBox& activeBox() {
     return control().state().NumericMode ? host().txtNumber : host().txtText;
   }
 
@@ -350,7 +350,7 @@ class Session {
 
   /// The line that reports the state after an action.
   std::string stateLine(const std::string& source, const std::vector<std::string>& events) {
-    const reference::EditBox& box = activeBox();
+    const box::EditBox& box = activeBox();
     const mask::State& state = control().state();
     std::string line = "{\"action\":" + jsonString(std::string_view(source));
     line += ",\"box\":";
@@ -372,10 +372,10 @@ class Session {
     return line;
   }
 
-  reference::EventRecorder& recorder() { return host().UserControl.recorder(); }
+  box::EventRecorder& recorder() { return host().UserControl.recorder(); }
 
  private:
-  reference::Host& host() { return m_instance.host(); }
+  box::Host& host() { return m_instance.host(); }
   maskVorn& control() { return m_instance.control(); }
 
   void applyProperty(const Action& action) {
@@ -410,7 +410,7 @@ class Session {
     }
   }
 
-  reference::Instance m_instance;
+  box::Instance m_instance;
 };
 
 std::string errorLine(std::string_view source, const Error& error) {
@@ -459,7 +459,7 @@ int runPlay(const PlayOptions& options) {
 
 void addPlayCommand(CLI::App& app, int& exitCode) {
   CLI::App* play = app.add_subcommand(
-      "play", "Drive one control on the reference host with a script of actions");
+      "play", "Drive one control on the headless host with a script of actions");
   auto options = std::make_shared<PlayOptions>();
   addLocaleOptions(*play, options->Locale);
   play->add_flag("--design", options->Design, "run as in a designer (ambient user mode False)");

@@ -1,7 +1,7 @@
 #include "tools/tool_support.h"
 
-#include "hosts/reference/reference_host.h"
-#include "mask/text.h"
+#include "mkvorn/hosts/box/fixed_locale.h"
+#include "mkvorn/host/utf.h"
 
 #include <charconv>
 #include <limits>
@@ -10,7 +10,7 @@
 #include <CLI/CLI.hpp>
 
 #ifdef MKVORN_TOOL_ICU
-#  include "hosts/icu/icu_locale.h"
+#  include "mkvorn/hosts/icu/icu_locale.h"
 #endif
 
 namespace mkvorn::tools {
@@ -55,7 +55,7 @@ void addLocaleOptions(CLI::App& command, LocaleOptions& options) {
 
 std::unique_ptr<host::Locale> makeLocale(const LocaleOptions& options) {
   if (options.Decimal || options.Thousands) {
-    return std::make_unique<reference::FixedLocale>(
+    return std::make_unique<box::FixedLocale>(
         separatorFromArgument(options.Decimal.value_or(""), "--decimal"),
         separatorFromArgument(options.Thousands.value_or(""), "--thousands"));
   }
@@ -78,7 +78,7 @@ std::unique_ptr<host::Locale> makeLocale(const LocaleOptions& options) {
     throw UsageError("this build has no ICU locales; use --decimal and --thousands");
   }
   // Without ICU the process's locale cannot be asked for its separators: take the common ones.
-  return std::make_unique<reference::FixedLocale>(u".", u",");
+  return std::make_unique<box::FixedLocale>(u".", u",");
 #endif
 }
 
@@ -130,7 +130,7 @@ std::u16string utf16FromArgument(std::string_view text, std::string_view what) {
   if (!isValidUtf8(text)) {
     throw UsageError(std::string(what) + " is not valid UTF-8");
   }
-  return mask::fromUtf8(text);
+  return mkvorn::fromUtf8(text);
 }
 
 std::string jsonString(std::u16string_view text) {
@@ -140,7 +140,7 @@ std::string jsonString(std::u16string_view text) {
   // escape, and lone surrogates, are written one by one.
   auto flush = [&](size_t end) {
     if (end > runStart) {
-      out += mask::toUtf8(text.substr(runStart, end - runStart));
+      out += mkvorn::toUtf8(text.substr(runStart, end - runStart));
     }
   };
   for (size_t i = 0; i < text.size(); ++i) {
@@ -188,7 +188,7 @@ std::string jsonString(std::u16string_view text) {
 }
 
 std::string jsonString(std::string_view utf8) {
-  return jsonString(mask::fromUtf8(utf8));
+  return jsonString(mkvorn::fromUtf8(utf8));
 }
 
 std::string jsonError(const Error& error) {

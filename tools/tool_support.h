@@ -2,8 +2,8 @@
 // and UTF-16 at the edges, JSON text, and the form of the messages on the error stream.
 #pragma once
 
-#include "host/error.h"
-#include "host/locale.h"
+#include "mkvorn/host/error.h"
+#include "mkvorn/host/locale.h"
 
 #include <cstdint>
 #include <iosfwd>

@@ -1,7 +1,7 @@
 // `mkvorn typelib`: the type information of the control library as a designer reads it, in a
 // readable interface-definition form or as JSON.
-#include "hosts/automation/object.h"
-#include "hosts/automation/type_info.h"
+#include "mkvorn/hosts/automation/object.h"
+#include "mkvorn/hosts/automation/type_info.h"
 #include "tools/commands.h"
 #include "tools/tool_support.h"
 

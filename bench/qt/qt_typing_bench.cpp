@@ -1,8 +1,8 @@
 // The cost of a date typed into the control's Qt widget against the same keys typed into a plain
 // QLineEdit with the input mask "99/99/9999", measured in one run: both get Home and eight digits
 // as key events, which overwrite the date typed before. The run ends with the ratio of the two.
-#include "hosts/qt/mask_vorn_widget.h"
-#include "hosts/reference/reference_host.h"
+#include "mkvorn/hosts/qt/mask_vorn_widget.h"
+#include "mkvorn/hosts/reference/reference_host.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -35,7 +35,7 @@ void typeDate(QWidget* target) {
 }
 
 void BM_TypeDateIntoControl(benchmark::State& state) {
-  mkvorn::qt::MaskVornWidget widget(std::make_shared<mkvorn::reference::FixedLocale>(u",", u"."),
+  mkvorn::qt::MaskVornWidget widget(std::make_shared<mkvorn::box::FixedLocale>(u",", u"."),
                                     nullptr);
   widget.Mask(QStringLiteral("99/99/9999"));
   widget.show();

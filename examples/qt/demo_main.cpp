@@ -1,6 +1,6 @@
 // mkvorn-qt-demo: the example order form in Qt widgets. With --screenshot it draws the window
 // into an image and ends, on the offscreen platform unless another one is chosen.
-#include "hosts/json/form_file.h"
+#include "mkvorn/hosts/json/form_file.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,7 +1,7 @@
 #include "demo_window.h"
 
-#include "hosts/json/json_property_bag.h"
-#include "hosts/qt/locales.h"
+#include "mkvorn/hosts/json/json_property_bag.h"
+#include "mkvorn/hosts/qt/locales.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 // properties while the form runs, and saving the form back to its file.
 #pragma once
 
-#include "hosts/json/form_file.h"
-#include "hosts/qt/mask_vorn_widget.h"
+#include "mkvorn/hosts/json/form_file.h"
+#include "mkvorn/hosts/qt/mask_vorn_widget.h"
 
 #include <QWidget>
 

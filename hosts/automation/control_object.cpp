@@ -1,14 +1,14 @@
 // The maskVorn instance as its container holds it, and the class object that creates it.
-#include "hosts/automation/dispatch.h"
-#include "hosts/automation/events.h"
-#include "hosts/automation/object.h"
-#include "hosts/automation/server.h"
-#include "hosts/automation/site_adapter.h"
-#include "hosts/automation/type_info.h"
-#include "hosts/automation/values.h"
-#include "mask/text.h"
-#include "shell/interface_info.h"
-#include "shell/mask_vorn.h"
+#include "mkvorn/hosts/automation/dispatch.h"
+#include "mkvorn/hosts/automation/events.h"
+#include "mkvorn/hosts/automation/object.h"
+#include "mkvorn/hosts/automation/server.h"
+#include "mkvorn/hosts/automation/site_adapter.h"
+#include "mkvorn/hosts/automation/type_info.h"
+#include "mkvorn/hosts/automation/values.h"
+#include "mkvorn/host/utf.h"
+#include "mkvorn/shell/interface_info.h"
+#include "mkvorn/shell/mask_vorn.h"
 
 #include <string>
 #include <vector>
@@ -228,7 +228,7 @@ class ControlObject final : public RefCounted {
       return E_POINTER;
     }
     return call(self, error, [&](ControlObject& object) {
-      object.m_control.UserControl_AmbientChanged(mask::fromUtf8(name));
+      object.m_control.UserControl_AmbientChanged(mkvorn::fromUtf8(name));
       return S_OK;
     });
   }

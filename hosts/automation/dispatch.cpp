@@ -1,7 +1,7 @@
-#include "hosts/automation/dispatch.h"
+#include "mkvorn/hosts/automation/dispatch.h"
 
-#include "host/error.h"
-#include "hosts/automation/object.h"
+#include "mkvorn/host/error.h"
+#include "mkvorn/hosts/automation/object.h"
 
 #include <string>
 #include <vector>

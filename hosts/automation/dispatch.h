@@ -3,11 +3,11 @@
 // the interface description and converted to the member's types.
 #pragma once
 
-#include "host/locale.h"
-#include "host/variant.h"
-#include "hosts/automation/runtime.h"
-#include "shell/interface_info.h"
-#include "shell/mask_vorn.h"
+#include "mkvorn/host/locale.h"
+#include "mkvorn/host/variant.h"
+#include "mkvorn/hosts/automation/runtime.h"
+#include "mkvorn/shell/interface_info.h"
+#include "mkvorn/shell/mask_vorn.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "hosts/automation/events.h"
+#include "mkvorn/hosts/automation/events.h"
 
-#include "hosts/automation/object.h"
-#include "shell/interface_info.h"
+#include "mkvorn/hosts/automation/object.h"
+#include "mkvorn/shell/interface_info.h"
 
 #include <array>
 #include <initializer_list>

@@ -3,8 +3,8 @@
 // events of a C++ sink. Identifiers and argument types come from the interface description.
 #pragma once
 
-#include "host/events.h"
-#include "hosts/automation/runtime.h"
+#include "mkvorn/host/events.h"
+#include "mkvorn/hosts/automation/runtime.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "hosts/automation/object.h"
+#include "mkvorn/hosts/automation/object.h"
 
-#include "hosts/automation/values.h"
+#include "mkvorn/hosts/automation/values.h"
 
 namespace mkvorn::automation {
 

@@ -3,8 +3,8 @@
 // interface faces, and the translation of C++ errors into status codes at the boundary.
 #pragma once
 
-#include "host/error.h"
-#include "hosts/automation/runtime.h"
+#include "mkvorn/host/error.h"
+#include "mkvorn/hosts/automation/runtime.h"
 
 #include <atomic>
 #include <cstdint>

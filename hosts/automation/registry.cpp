@@ -1,10 +1,10 @@
 // The runtime's registry: a directory of keys (folders) and values (files; "@" is a key's default
 // value). Registration writes the records of maskVorn as one transaction, and unregistration
 // removes exactly what registration owns.
-#include "hosts/automation/object.h"
-#include "hosts/automation/server.h"
-#include "hosts/automation/values.h"
-#include "shell/interface_info.h"
+#include "mkvorn/hosts/automation/object.h"
+#include "mkvorn/hosts/automation/server.h"
+#include "mkvorn/hosts/automation/values.h"
+#include "mkvorn/shell/interface_info.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -2,7 +2,7 @@
 // object of maskVorn, the unload query, and registration into the runtime's registry.
 #pragma once
 
-#include "hosts/automation/runtime.h"
+#include "mkvorn/hosts/automation/runtime.h"
 
 #include <string>
 #include <string_view>

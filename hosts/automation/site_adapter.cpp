@@ -1,14 +1,14 @@
-#include "hosts/automation/site_adapter.h"
+#include "mkvorn/hosts/automation/site_adapter.h"
 
-#include "host/edit_box.h"
-#include "host/label.h"
-#include "host/locale.h"
-#include "host/surface.h"
-#include "hosts/automation/dispatch.h"
-#include "hosts/automation/events.h"
-#include "hosts/automation/type_info.h"
-#include "hosts/automation/values.h"
-#include "mask/text.h"
+#include "mkvorn/host/edit_box.h"
+#include "mkvorn/host/label.h"
+#include "mkvorn/host/locale.h"
+#include "mkvorn/host/surface.h"
+#include "mkvorn/hosts/automation/dispatch.h"
+#include "mkvorn/hosts/automation/events.h"
+#include "mkvorn/hosts/automation/type_info.h"
+#include "mkvorn/hosts/automation/values.h"
+#include "mkvorn/host/utf.h"
 
 #include <string>
 
@@ -129,7 +129,7 @@ class SurfaceAdapter final : public host::Surface {
           [&](MkvErrorInfo* e) { return m_site->Vtbl->SetExtenderHeight(m_site, height, e); });
   }
   void propertyChanged(std::u16string_view name) override {
-    const std::string utf8 = mask::toUtf8(name);
+    const std::string utf8 = mkvorn::toUtf8(name);
     check("Reporting a property change",
           [&](MkvErrorInfo* e) { return m_site->Vtbl->PropertyChanged(m_site, utf8.c_str(), e); });
   }
@@ -391,7 +391,7 @@ const host::Locale& SiteAdapter::locale() const {
 
 host::Variant PropertyBagAdapter::read(std::u16string_view name,
                                        const host::Variant& defaultValue) {
-  const std::string utf8 = mask::toUtf8(name);
+  const std::string utf8 = mkvorn::toUtf8(name);
   VariantHolder value;
   toMkvVariant(defaultValue, value.get());
   check("Reading the property bag",
@@ -401,7 +401,7 @@ host::Variant PropertyBagAdapter::read(std::u16string_view name,
 
 void PropertyBagAdapter::write(std::u16string_view name, const host::Variant& value,
                                const host::Variant& defaultValue) {
-  const std::string utf8 = mask::toUtf8(name);
+  const std::string utf8 = mkvorn::toUtf8(name);
   VariantHolder v;
   VariantHolder d;
   toMkvVariant(value, v.get());

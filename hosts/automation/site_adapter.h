@@ -4,11 +4,11 @@
 // the error it reported.
 #pragma once
 
-#include "host/events.h"
-#include "host/property_bag.h"
-#include "host/site.h"
-#include "hosts/automation/object.h"
-#include "hosts/automation/runtime.h"
+#include "mkvorn/host/events.h"
+#include "mkvorn/host/property_bag.h"
+#include "mkvorn/host/site.h"
+#include "mkvorn/hosts/automation/object.h"
+#include "mkvorn/hosts/automation/runtime.h"
 
 #include <memory>
 

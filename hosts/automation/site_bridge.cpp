@@ -1,13 +1,13 @@
-#include "hosts/automation/site_bridge.h"
+#include "mkvorn/hosts/automation/site_bridge.h"
 
-#include "host/edit_box.h"
-#include "host/label.h"
-#include "host/locale.h"
-#include "host/surface.h"
-#include "hosts/automation/events.h"
-#include "hosts/automation/object.h"
-#include "hosts/automation/values.h"
-#include "mask/text.h"
+#include "mkvorn/host/edit_box.h"
+#include "mkvorn/host/label.h"
+#include "mkvorn/host/locale.h"
+#include "mkvorn/host/surface.h"
+#include "mkvorn/hosts/automation/events.h"
+#include "mkvorn/hosts/automation/object.h"
+#include "mkvorn/hosts/automation/values.h"
+#include "mkvorn/host/utf.h"
 
 #include <string>
 
@@ -131,7 +131,7 @@ class BridgeSite final : public RefCounted {
       return E_POINTER;
     }
     return guarded(error, [&] {
-      of(self).m_site.UserControl.propertyChanged(mask::fromUtf8(name));
+      of(self).m_site.UserControl.propertyChanged(mkvorn::fromUtf8(name));
       return S_OK;
     });
   }
@@ -369,7 +369,7 @@ class BridgePropertyBag final : public RefCounted {
     return guarded(error, [&] {
       const host::Variant defaultValue = toHostVariant(*value);
       const host::Variant read =
-          ownerOf<BridgePropertyBag>(self).m_bag.read(mask::fromUtf8(name), defaultValue);
+          ownerOf<BridgePropertyBag>(self).m_bag.read(mkvorn::fromUtf8(name), defaultValue);
       MkvVariant result{};
       toMkvVariant(read, &result);
       mkvVariantClear(value);
@@ -384,7 +384,7 @@ class BridgePropertyBag final : public RefCounted {
       return E_POINTER;
     }
     return guarded(error, [&] {
-      ownerOf<BridgePropertyBag>(self).m_bag.write(mask::fromUtf8(name), toHostVariant(*value),
+      ownerOf<BridgePropertyBag>(self).m_bag.write(mkvorn::fromUtf8(name), toHostVariant(*value),
                                                    toHostVariant(*defaultValue));
       return S_OK;
     });

@@ -3,9 +3,9 @@
 // that a control library loaded at run time can be created on them.
 #pragma once
 
-#include "host/property_bag.h"
-#include "host/site.h"
-#include "hosts/automation/runtime.h"
+#include "mkvorn/host/property_bag.h"
+#include "mkvorn/host/site.h"
+#include "mkvorn/hosts/automation/runtime.h"
 
 namespace mkvorn::automation {
 

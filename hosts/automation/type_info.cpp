@@ -1,8 +1,8 @@
-#include "hosts/automation/type_info.h"
+#include "mkvorn/hosts/automation/type_info.h"
 
-#include "hosts/automation/object.h"
-#include "hosts/automation/values.h"
-#include "shell/interface_info.h"
+#include "mkvorn/hosts/automation/object.h"
+#include "mkvorn/hosts/automation/values.h"
+#include "mkvorn/shell/interface_info.h"
 
 #include <cstdio>
 #include <string_view>

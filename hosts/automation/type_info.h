@@ -4,7 +4,7 @@
 // description, so it says exactly what the dispatch implements.
 #pragma once
 
-#include "hosts/automation/runtime.h"
+#include "mkvorn/hosts/automation/runtime.h"
 
 #include <string>
 

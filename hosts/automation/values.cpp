@@ -1,8 +1,8 @@
-#include "hosts/automation/values.h"
+#include "mkvorn/hosts/automation/values.h"
 
-#include "host/error.h"
-#include "hosts/automation/object.h"
-#include "mask/text.h"
+#include "mkvorn/host/error.h"
+#include "mkvorn/hosts/automation/object.h"
+#include "mkvorn/host/utf.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -139,7 +139,7 @@ std::u16string_view view(MkvString s) {
 }
 
 std::string toUtf8(MkvString s) {
-  return mask::toUtf8(view(s));
+  return mkvorn::toUtf8(view(s));
 }
 
 MkvString newString(std::u16string_view text) {
@@ -152,7 +152,7 @@ MkvString newString(std::u16string_view text) {
 }
 
 MkvString newString(std::string_view utf8) {
-  return newString(mask::fromUtf8(utf8));
+  return newString(mkvorn::fromUtf8(utf8));
 }
 
 char* newCString(std::string_view utf8) {

@@ -2,9 +2,9 @@
 // and font objects, converted to and from the control's own host types.
 #pragma once
 
-#include "host/font.h"
-#include "host/variant.h"
-#include "hosts/automation/runtime.h"
+#include "mkvorn/host/font.h"
+#include "mkvorn/host/variant.h"
+#include "mkvorn/hosts/automation/runtime.h"
 
 #include <cstdint>
 #include <string>

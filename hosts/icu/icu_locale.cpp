@@ -1,6 +1,6 @@
-#include "hosts/icu/icu_locale.h"
+#include "mkvorn/hosts/icu/icu_locale.h"
 
-#include "host/error.h"
+#include "mkvorn/host/error.h"
 
 #include <array>
 #include <cmath>
@@ -23,7 +23,7 @@ namespace {
 constexpr std::string_view kSource = "IcuLocale";
 
 [[noreturn]] void raiseInvalidArgument(std::string_view what) {
-  throw Error(kErrInvalidArgument, "Invalid procedure call or argument: " + std::string(what),
+  throw Error(kErrInvalidCall, std::string(describeError(kErrInvalidCall)) + ": " + std::string(what),
               std::string(kSource));
 }
 

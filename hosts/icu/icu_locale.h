@@ -2,7 +2,7 @@
 // separators, and key-press character codes go through the locale's legacy code page.
 #pragma once
 
-#include "host/locale.h"
+#include "mkvorn/host/locale.h"
 
 #include <cstdint>
 #include <string>
@@ -12,10 +12,6 @@
 #include <unicode/locid.h>
 
 namespace mkvorn::icu {
-
-/// The error number raised for a locale name that ICU does not know and for a format text that
-/// ICU cannot use ("Invalid procedure call or argument").
-inline constexpr int32_t kErrInvalidArgument = 5;
 
 /// The locale services of one locale. Digits are always 0-9 (the control types and shows
 /// them), so a locale whose own numbering system differs uses the separators that go with

@@ -1,6 +1,6 @@
-#include "hosts/json/form_file.h"
+#include "mkvorn/hosts/json/form_file.h"
 
-#include "host/error.h"
+#include "mkvorn/host/error.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -3,7 +3,7 @@
 // is built from it, and saved by writing a new file that replaces the old one in a single step.
 #pragma once
 
-#include "hosts/json/json_property_bag.h"
+#include "mkvorn/hosts/json/json_property_bag.h"
 
 #include <cstdint>
 #include <filesystem>

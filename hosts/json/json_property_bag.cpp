@@ -1,8 +1,8 @@
-#include "hosts/json/json_property_bag.h"
+#include "mkvorn/hosts/json/json_property_bag.h"
 
-#include "host/error.h"
-#include "host/font.h"
-#include "mask/text.h"
+#include "mkvorn/host/error.h"
+#include "mkvorn/host/font.h"
+#include "mkvorn/host/utf.h"
 
 #include <algorithm>
 #include <charconv>
@@ -85,7 +85,7 @@ bool isHexDigits(std::string_view text) {
 
 Json fontToJson(const host::Font& font) {
   Json out = Json::object();
-  out["name"] = mask::toUtf8(font.Name);
+  out["name"] = mkvorn::toUtf8(font.Name);
   out["size"] = font.Size;
   out["bold"] = font.Bold;
   out["italic"] = font.Italic;
@@ -102,7 +102,7 @@ host::FontRef fontFromJson(const Json& value) {
     raiseError(kErrTypeMismatch);
   }
   host::Font font;
-  font.Name = mask::fromUtf8(name->get_ref<const std::string&>());
+  font.Name = mkvorn::fromUtf8(name->get_ref<const std::string&>());
   font.Size = size->get<double>();
   const auto flag = [&value](const char* key) {
     const auto it = value.find(key);
@@ -223,7 +223,7 @@ Json toJson(const host::Variant& variant) {
     Json operator()(int32_t v) const { return v; }
     Json operator()(double v) const { return doubleToJson(v); }
     Json operator()(bool v) const { return v; }
-    Json operator()(const std::u16string& v) const { return mask::toUtf8(v); }
+    Json operator()(const std::u16string& v) const { return mkvorn::toUtf8(v); }
     Json operator()(host::Colour v) const { return colourToText(v); }
     Json operator()(const host::FontRef& v) const { return v ? fontToJson(*v) : Json(nullptr); }
   };
@@ -243,7 +243,7 @@ host::Variant fromJson(const Json& value, host::VarType expected) {
           return *colour;
         }
       }
-      return mask::fromUtf8(text);
+      return mkvorn::fromUtf8(text);
     }
     case Json::value_t::number_integer:
       return integerVariant(value.get<int64_t>(), expected);
@@ -271,7 +271,7 @@ JsonPropertyBag::JsonPropertyBag(Json& properties) : m_properties(properties) {
 }
 
 host::Variant JsonPropertyBag::read(std::u16string_view name, const host::Variant& defaultValue) {
-  const auto it = m_properties.find(mask::toUtf8(name));
+  const auto it = m_properties.find(mkvorn::toUtf8(name));
   if (it == m_properties.end()) {
     return defaultValue;
   }
@@ -280,7 +280,7 @@ host::Variant JsonPropertyBag::read(std::u16string_view name, const host::Varian
 
 void JsonPropertyBag::write(std::u16string_view name, const host::Variant& value,
                             const host::Variant& /*defaultValue*/) {
-  m_properties[mask::toUtf8(name)] = toJson(value);
+  m_properties[mkvorn::toUtf8(name)] = toJson(value);
 }
 
 }  // namespace mkvorn::json

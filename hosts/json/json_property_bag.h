@@ -2,9 +2,9 @@
 // in which such a file keeps the host's values: colours a person can read and fonts as objects.
 #pragma once
 
-#include "host/colour.h"
-#include "host/property_bag.h"
-#include "host/variant.h"
+#include "mkvorn/host/colour.h"
+#include "mkvorn/host/property_bag.h"
+#include "mkvorn/host/variant.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "hosts/qt/conversions.h"
+#include "mkvorn/hosts/qt/conversions.h"
 
 #include <cmath>
 

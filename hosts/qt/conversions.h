@@ -2,8 +2,8 @@
 // scale units in which the control measures its boxes and the container measures the control.
 #pragma once
 
-#include "host/colour.h"
-#include "host/font.h"
+#include "mkvorn/host/colour.h"
+#include "mkvorn/host/font.h"
 
 #include <QColor>
 #include <QFont>

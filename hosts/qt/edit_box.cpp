@@ -1,7 +1,7 @@
-#include "hosts/qt/edit_box.h"
+#include "mkvorn/hosts/qt/edit_box.h"
 
-#include "host/error.h"
-#include "hosts/qt/conversions.h"
+#include "mkvorn/host/error.h"
+#include "mkvorn/hosts/qt/conversions.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -29,9 +29,6 @@ namespace mkvorn::qt {
 namespace keys = host::keys;
 
 namespace {
-
-// The error a host raises when asked to focus a box that cannot take the focus.
-constexpr int32_t kErrInvalidCall = 5;
 
 // Shows every character of a password box as one character of the application's choosing.
 class PasswordStyle final : public QProxyStyle {
@@ -69,16 +66,13 @@ int16_t buttonCode(Qt::MouseButtons buttons) {
   return code;
 }
 
-int32_t lengthOf(const QString& text) {
-  return static_cast<int32_t>(text.size());
-}
 
 std::u16string clipboardText(QClipboard::Mode mode) {
   return toU16(QGuiApplication::clipboard()->text(mode));
 }
 
 // The application's clipboard, where the boxes' cut and copy put text and Ctrl+V takes it from.
-class SystemClipboard final : public reference::ClipboardAccess {
+class SystemClipboard final : public box::ClipboardAccess {
  public:
   std::u16string clipboardText() const override {
     return ::mkvorn::qt::clipboardText(QClipboard::Clipboard);
@@ -88,7 +82,7 @@ class SystemClipboard final : public reference::ClipboardAccess {
   }
 };
 
-reference::ClipboardAccess& systemClipboard() {
+box::ClipboardAccess& systemClipboard() {
   static SystemClipboard clipboard;
   return clipboard;
 }
@@ -278,77 +272,34 @@ void LineEdit::dropEvent(QDropEvent* event) {
 
 EditBox::EditBox(QWidget* parent, const host::Locale& locale, const Surface& surface,
                  Qt::Alignment alignment)
-    : m_widget(new LineEdit(*this, parent)),
-      m_locale(&locale),
-      m_model(locale, systemClipboard()),
+    : box::EditBox(locale, systemClipboard()), m_widget(new LineEdit(*this, parent)),
       m_surface(surface) {
   // A single-line box takes no line break; the control's change handling puts back what a box
   // that took one would have shown.
-  m_model.setTakesLineBreaks(false);
+  setTakesLineBreaks(false);
   m_widget->setAlignment(alignment | Qt::AlignVCenter);
-  m_font = host::makeFont(fromQFont(m_widget->font()));
+  box::EditBox::setFont(host::makeFont(fromQFont(m_widget->font())));
+  // The line edit moves the caret and the selection itself only under the mouse; the model
+  // takes those moves over.
+  QObject::connect(m_widget, &QLineEdit::cursorPositionChanged, m_widget,
+                   [this] { takeWidgetEnds(); });
+  QObject::connect(m_widget, &QLineEdit::selectionChanged, m_widget, [this] { takeWidgetEnds(); });
 }
 
 EditBox::~EditBox() {
   if (m_widget != nullptr) {
     m_widget->detach();
+    QObject::disconnect(m_widget, nullptr, m_widget, nullptr);
   }
-}
-
-void EditBox::setEvents(host::EventSink* sink) {
-  m_events = sink;
-}
-
-std::u16string EditBox::text() const {
-  return toU16(m_widget->text());
-}
-
-void EditBox::setText(std::u16string_view text) {
-  // Writing the text the box already shows does nothing at all; this ends the nesting when a
-  // change handler writes the box it is handling.
-  if (model().setText(text)) {
-    show(toQString(text), {0, 0});
-    notifyChange();
-  }
-}
-
-int32_t EditBox::selStart() const {
-  return model().selStart();
-}
-
-void EditBox::setSelStart(int32_t start) {
-  model().setSelStart(start);
-  present(false);
-}
-
-int32_t EditBox::selLength() const {
-  return model().selLength();
-}
-
-void EditBox::setSelLength(int32_t length) {
-  model().setSelLength(length);
-  present(false);
-}
-
-std::u16string EditBox::selText() const {
-  return model().selText();
-}
-
-int32_t EditBox::maxLength() const {
-  return m_model.maxLength();
-}
-
-void EditBox::setMaxLength(int32_t length) {
-  m_model.setMaxLength(length);
 }
 
 void EditBox::setEnabled(bool enabled) {
-  m_enabled = enabled;
+  box::EditBox::setEnabled(enabled);
   m_widget->setEnabled(enabled);
 }
 
 void EditBox::setVisible(bool visible) {
-  m_visible = visible;
+  box::EditBox::setVisible(visible);
   m_widget->setVisible(visible);
   if (m_visibilityListener) {
     m_visibilityListener(visible);
@@ -359,20 +310,16 @@ void EditBox::setVisibilityListener(std::function<void(bool)> listener) {
   m_visibilityListener = std::move(listener);
 }
 
-void EditBox::setLocked(bool locked) {
-  // Qt's read-only mode would hide the caret; a locked box refuses edits itself.
-  m_model.setLocked(locked);
-}
-
 void EditBox::setBackColor(host::Colour colour) {
-  m_backColor = colour;
+  box::EditBox::setBackColor(colour);
   QPalette palette = m_widget->palette();
   palette.setColor(QPalette::Base, toQColor(colour, QApplication::palette(m_widget)));
   m_widget->setPalette(palette);
 }
 
 void EditBox::setPasswordChar(std::u16string_view passwordChar) {
-  m_model.setPasswordChar(passwordChar);
+  // Qt's read-only mode would hide the caret; a locked box refuses edits in the model.
+  box::EditBox::setPasswordChar(passwordChar);
   QStyle* previous = m_widget->style();
   const bool ownStyle = previous != nullptr && previous->parent() == m_widget;
   if (passwordChar.empty()) {
@@ -393,18 +340,15 @@ void EditBox::setPasswordChar(std::u16string_view passwordChar) {
   m_widget->setEchoMode(QLineEdit::Password);
 }
 
-host::FontRef EditBox::font() const {
-  return m_font;
-}
-
 void EditBox::setFont(host::FontRef font) {
-  m_font = std::move(font);
+  box::EditBox::setFont(std::move(font));
   refreshFont();
 }
 
 void EditBox::refreshFont() {
-  if (m_font != nullptr) {
-    m_widget->setFont(toQFont(*m_font, m_widget->font()));
+  const host::FontRef shared = font();
+  if (shared != nullptr) {
+    m_widget->setFont(toQFont(*shared, m_widget->font()));
   }
 }
 
@@ -460,23 +404,15 @@ void EditBox::setLeft(float left) {
 
 void EditBox::setFocus() {
   if (!acceptsUserActions()) {
-    throw Error(kErrInvalidCall, "Invalid procedure call or argument");
+    raiseError(kErrInvalidCall);
   }
   m_widget->setFocus(Qt::OtherFocusReason);
-}
-
-int32_t EditBox::caret() const {
-  return ends().Caret;
 }
 
 // ---------------------------------------------------------------------------------------------
 // User actions
 
-bool EditBox::acceptsUserActions() const {
-  return m_enabled && m_visible;
-}
-
-void EditBox::run(const std::function<void()>& action) {
+void EditBox::perform(const std::function<void()>& action) {
   if (m_runner) {
     m_runner(action);
     return;
@@ -491,38 +427,8 @@ void EditBox::run(const std::function<void()>& action) {
   }
 }
 
-void EditBox::keystroke(Keystroke stroke) {
-  run([this, stroke] {
-    if (!acceptsUserActions()) {
-      return;
-    }
-    int16_t KeyCode = stroke.KeyCode;
-    int16_t Shift = stroke.Shift;
-    // The receiver may be changed by any notification, so it is looked up before each one.
-    if (m_events != nullptr) {
-      m_events->KeyDown(KeyCode, Shift);
-    }
-    bool changed = false;
-    if (stroke.KeyAscii) {
-      int16_t KeyAscii = *stroke.KeyAscii;
-      if (m_events != nullptr) {
-        m_events->KeyPress(KeyAscii);
-      }
-      changed = present(model().editForCode(KeyAscii));
-    } else {
-      changed = present(model().actOnKey(KeyCode, Shift));
-    }
-    if (changed) {
-      notifyChange();
-    }
-    if (m_events != nullptr) {
-      m_events->KeyUp(KeyCode, Shift);
-    }
-  });
-}
-
 bool EditBox::keyPressed(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
-  const std::vector<Keystroke> strokes = keystrokesOf(key, modifiers, text, *m_locale);
+  const std::vector<Keystroke> strokes = keystrokesOf(key, modifiers, text, locale());
   bool taken = false;
   const QPointer<LineEdit> widget = m_widget;
   for (const Keystroke& stroke : strokes) {
@@ -546,144 +452,47 @@ bool EditBox::keyPressed(int key, Qt::KeyboardModifiers modifiers, const QString
   return taken;
 }
 
-void EditBox::pasteText(std::u16string_view pasted) {
-  const std::u16string copy(pasted);
-  run([this, &copy] {
-    if (acceptsUserActions() && present(model().paste(copy))) {
-      notifyChange();
-    }
-  });
-}
-
-void EditBox::cutSelection() {
-  run([this] {
-    if (acceptsUserActions() && present(model().cut())) {
-      notifyChange();
-    }
-  });
-}
-
-void EditBox::copySelection() {
-  run([this] {
-    if (acceptsUserActions()) {
-      model().copy();
-    }
-  });
-}
-
-void EditBox::deleteSelection() {
-  run([this] {
-    if (acceptsUserActions() && present(model().removeSelection())) {
-      notifyChange();
-    }
-  });
-}
-
-void EditBox::selectAll() {
-  run([this] {
-    if (acceptsUserActions()) {
-      select({0, lengthOf(m_widget->text())});
-    }
-  });
-}
-
-void EditBox::mouseDown(int16_t Button, int16_t Shift, float X, float Y) {
-  run([&] {
-    if (acceptsUserActions() && m_events != nullptr) {
-      m_events->MouseDown(Button, Shift, X, Y);
-    }
-  });
-}
-
-void EditBox::mouseMove(int16_t Button, int16_t Shift, float X, float Y) {
-  run([&] {
-    if (acceptsUserActions() && m_events != nullptr) {
-      m_events->MouseMove(Button, Shift, X, Y);
-    }
-  });
-}
-
-void EditBox::mouseUp(int16_t Button, int16_t Shift, float X, float Y) {
-  run([&] {
-    if (acceptsUserActions() && m_events != nullptr) {
-      m_events->MouseUp(Button, Shift, X, Y);
-    }
-  });
-}
-
-void EditBox::click() {
-  run([this] {
-    if (acceptsUserActions() && m_events != nullptr) {
-      m_events->Click();
-    }
-  });
-}
-
-void EditBox::dblClick() {
-  run([this] {
-    if (acceptsUserActions() && m_events != nullptr) {
-      m_events->DblClick();
-    }
-  });
-}
-
 // ---------------------------------------------------------------------------------------------
-// Editing
+// Showing the model
 
-EditBox::Ends EditBox::ends() const {
+void EditBox::show(bool textChanged) {
+  if (m_widget == nullptr) {
+    return;
+  }
+  const box::EditModel& shown = model();
+  const int32_t anchor = shown.anchor();
+  const int32_t caret = shown.caret();
+  m_showing = true;
+  const std::u16string& text = shown.text();
+  if (textChanged &&
+      QStringView(m_widget->text()) != QStringView(text.data(), static_cast<qsizetype>(text.size()))) {
+    m_widget->setText(toQString(text));
+  }
+  if (anchor == caret) {
+    if (m_widget->hasSelectedText() || m_widget->cursorPosition() != caret) {
+      m_widget->setCursorPosition(caret);
+    }
+  } else if (m_widget->cursorPosition() != caret || !m_widget->hasSelectedText() ||
+             std::min(anchor, caret) != m_widget->selectionStart() ||
+             std::max(anchor, caret) != m_widget->selectionEnd()) {
+    m_widget->setSelection(anchor, caret - anchor);
+  }
+  m_showing = false;
+}
+
+void EditBox::takeWidgetEnds() {
+  if (m_showing || m_widget == nullptr) {
+    return;
+  }
   // Qt reports a selection start of -1 without a selection; the caret is then both ends.
   const int32_t caret = m_widget->cursorPosition();
   if (!m_widget->hasSelectedText()) {
-    return {caret, caret};
+    moveEnds(caret, caret);
+    return;
   }
   const int32_t start = m_widget->selectionStart();
   const int32_t end = m_widget->selectionEnd();
-  return {caret == start ? end : start, caret};
-}
-
-void EditBox::show(const QString& text, Ends where) {
-  // setText puts the caret at the end; the caret then goes where the box wants it.
-  m_widget->setText(text);
-  select(where);
-}
-
-void EditBox::select(Ends where) {
-  if (where.Anchor == where.Caret) {
-    m_widget->setCursorPosition(where.Caret);
-  } else {
-    m_widget->setSelection(where.Anchor, where.Caret - where.Anchor);
-  }
-}
-
-reference::EditModel& EditBox::model() const {
-  const QString shown = m_widget->text();
-  const Ends where = ends();
-  const std::u16string& held = m_model.text();
-  if (QStringView(shown) != QStringView(held.data(), static_cast<qsizetype>(held.size()))) {
-    m_model.load(toU16(shown), where.Anchor, where.Caret);
-  } else {
-    m_model.setEnds(where.Anchor, where.Caret);
-  }
-  return m_model;
-}
-
-bool EditBox::present(bool changed) {
-  const Ends where{m_model.anchor(), m_model.caret()};
-  if (changed) {
-    show(toQString(m_model.text()), where);
-    return true;
-  }
-  const Ends current = ends();
-  if (current.Anchor != where.Anchor || current.Caret != where.Caret) {
-    select(where);
-  }
-  return false;
-}
-
-void EditBox::notifyChange() {
-  if (m_events != nullptr) {
-    m_events->Change();
-  }
+  moveEnds(caret == start ? end : start, caret);
 }
 
 }  // namespace mkvorn::qt

@@ -1,7 +1,7 @@
-#include "hosts/qt/key_map.h"
+#include "mkvorn/hosts/qt/key_map.h"
 
-#include "host/events.h"
-#include "hosts/reference/reference_host.h"
+#include "mkvorn/host/events.h"
+#include "mkvorn/hosts/box/keystroke.h"
 
 namespace mkvorn::qt {
 
@@ -137,8 +137,7 @@ std::vector<Keystroke> keystrokesOf(int key, Qt::KeyboardModifiers modifiers, co
       if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
         ++i;
       }
-      const reference::KeyStroke typed = reference::keyForChar(ch.unicode());
-      strokes.push_back({typed.KeyCode, typed.Shift, locale.codeFromChar(ch.unicode())});
+      strokes.push_back(box::typing(ch.unicode(), locale));
     }
     return strokes;
   }

@@ -3,27 +3,18 @@
 // key that produces a character.
 #pragma once
 
-#include "host/locale.h"
+#include "mkvorn/host/locale.h"
+#include "mkvorn/hosts/box/keystroke.h"
 
 #include <QString>
 #include <Qt>
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace mkvorn::qt {
 
-/// One keystroke of an edit box.
-struct Keystroke {
-  int16_t KeyCode = 0;
-  int16_t Shift = 0;
-  /// The character code for a key that produces one (a printable character in the locale's code
-  /// page, Backspace 8, Enter 13, Ctrl+C 3, Ctrl+V 22, Ctrl+X 24); none for any other key.
-  std::optional<int16_t> KeyAscii;
-
-  friend bool operator==(const Keystroke&, const Keystroke&) = default;
-};
+using box::Keystroke;
 
 /// The shift state of `modifiers`: Shift 1, Ctrl 2, Alt 4.
 int16_t shiftStateOf(Qt::KeyboardModifiers modifiers);

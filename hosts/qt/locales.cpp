@@ -1,13 +1,13 @@
-#include "hosts/qt/locales.h"
+#include "mkvorn/hosts/qt/locales.h"
 
-#include "host/error.h"
-#include "hosts/qt/conversions.h"
-#include "hosts/reference/reference_host.h"
+#include "mkvorn/host/error.h"
+#include "mkvorn/hosts/qt/conversions.h"
+#include "mkvorn/hosts/box/fixed_locale.h"
 
 #include <QLocale>
 
 #ifdef MKVORN_QT_WITH_ICU
-#  include "hosts/icu/icu_locale.h"
+#  include "mkvorn/hosts/icu/icu_locale.h"
 #endif
 
 namespace mkvorn::qt {
@@ -15,10 +15,8 @@ namespace mkvorn::qt {
 #ifndef MKVORN_QT_WITH_ICU
 namespace {
 
-constexpr int32_t kErrUnknownLocale = 5;
-
 std::shared_ptr<const host::Locale> separatorsOf(const QLocale& locale) {
-  return std::make_shared<reference::FixedLocale>(toU16(locale.decimalPoint()),
+  return std::make_shared<box::FixedLocale>(toU16(locale.decimalPoint()),
                                                   toU16(locale.groupSeparator()));
 }
 
@@ -44,7 +42,7 @@ std::shared_ptr<const host::Locale> makeLocale(const QString& name) {
     try {
       return std::make_shared<icu::IcuLocale>(icu::IcuLocale::processDefault());
     } catch (const Error&) {
-      return std::make_shared<reference::FixedLocale>(u".", u",");
+      return std::make_shared<box::FixedLocale>(u".", u",");
     }
 #else
     return separatorsOf(QLocale::system());
@@ -55,7 +53,7 @@ std::shared_ptr<const host::Locale> makeLocale(const QString& name) {
 #else
   const QLocale locale(name);
   if (locale.language() == QLocale::C && name != QLatin1String("C")) {
-    throw Error(kErrUnknownLocale, "Invalid procedure call or argument");
+    raiseError(kErrInvalidCall);
   }
   return separatorsOf(locale);
 #endif

@@ -2,7 +2,7 @@
 // locale, or of the system's.
 #pragma once
 
-#include "host/locale.h"
+#include "mkvorn/host/locale.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
-#include "hosts/qt/mask_vorn_widget.h"
+#include "mkvorn/hosts/qt/mask_vorn_widget.h"
 
-#include "host/error.h"
-#include "hosts/qt/conversions.h"
-#include "hosts/qt/edit_box.h"
-#include "hosts/qt/locales.h"
-#include "hosts/qt/surface.h"
-#include "hosts/reference/reference_host.h"
+#include "mkvorn/host/error.h"
+#include "mkvorn/hosts/qt/conversions.h"
+#include "mkvorn/hosts/qt/edit_box.h"
+#include "mkvorn/hosts/qt/locales.h"
+#include "mkvorn/hosts/qt/surface.h"
+#include "mkvorn/hosts/box/memory_property_bag.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -142,7 +142,7 @@ void MaskVornWidget::Impl::moveToLocale(std::shared_ptr<const host::Locale> next
     pendingLocale = std::move(next);
     return;
   }
-  reference::MemoryPropertyBag saved;
+  box::MemoryPropertyBag saved;
   std::optional<std::u16string> raw;
   if (control != nullptr && !run([this, &saved, &raw] {
         control->UserControl_WriteProperties(saved);

@@ -5,10 +5,10 @@
 // may change, so that it can change or cancel a typed key.
 #pragma once
 
-#include "host/edit_box.h"
-#include "host/locale.h"
-#include "host/property_bag.h"
-#include "shell/mask_vorn.h"
+#include "mkvorn/host/edit_box.h"
+#include "mkvorn/host/locale.h"
+#include "mkvorn/host/property_bag.h"
+#include "mkvorn/shell/mask_vorn.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,6 +1,6 @@
-#include "hosts/qt/surface.h"
+#include "mkvorn/hosts/qt/surface.h"
 
-#include "host/error.h"
+#include "mkvorn/host/error.h"
 
 #include <cmath>
 #include <limits>

@@ -3,10 +3,10 @@
 // hand-over of property-change reports and events to the widget.
 #pragma once
 
-#include "host/events.h"
-#include "host/label.h"
-#include "host/surface.h"
-#include "hosts/qt/conversions.h"
+#include "mkvorn/host/events.h"
+#include "mkvorn/host/label.h"
+#include "mkvorn/host/surface.h"
+#include "mkvorn/hosts/qt/conversions.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "hosts/terminal/field_view.h"
+#include "mkvorn/hosts/terminal/field_view.h"
 
 #include <algorithm>
 #include <string>
@@ -28,7 +28,7 @@ FieldCell cellFor(char16_t unit) {
 
 }  // namespace
 
-FieldView viewField(const reference::EditBox& box, bool rightAligned, int width) {
+FieldView viewField(const box::EditBox& box, bool rightAligned, int width) {
   width = std::max(width, 1);
   const std::u16string text = box.text();
   const auto length = static_cast<int32_t>(text.size());

@@ -3,7 +3,7 @@
 // and where the captions, fields and information lines of a form go on a screen of a given size.
 #pragma once
 
-#include "hosts/reference/reference_host.h"
+#include "mkvorn/hosts/box/edit_box.h"
 
 #include <cstdint>
 #include <vector>
@@ -37,7 +37,7 @@ struct FieldView {
 /// character as the text has characters; right-aligned when `rightAligned`. One cell is kept
 /// after the text for a caret at the end. A text that does not fit scrolls so that the caret
 /// stays in view.
-FieldView viewField(const reference::EditBox& box, bool rightAligned, int width);
+FieldView viewField(const box::EditBox& box, bool rightAligned, int width);
 
 /// The text position (0 to the text's length) that a click into cell `cell` of `view` puts the
 /// caret at, for a box whose text has `textLength` characters.

@@ -1,9 +1,9 @@
-#include "hosts/terminal/form_screen.h"
+#include "mkvorn/hosts/terminal/form_screen.h"
 
-#include "host/error.h"
-#include "hosts/json/form_file.h"
-#include "hosts/terminal/field_view.h"
-#include "mask/text.h"
+#include "mkvorn/host/error.h"
+#include "mkvorn/hosts/json/form_file.h"
+#include "mkvorn/hosts/terminal/field_view.h"
+#include "mkvorn/host/utf.h"
 
 #include <algorithm>
 #include <array>
@@ -124,7 +124,7 @@ void writeToTerminal(std::string_view text) {
 
 std::wstring wide(std::string_view utf8) {
   std::wstring out;
-  const std::u16string units = mask::fromUtf8(utf8);
+  const std::u16string units = mkvorn::fromUtf8(utf8);
   for (size_t i = 0; i < units.size(); ++i) {
     const char16_t unit = units[i];
     if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
@@ -541,7 +541,7 @@ class FormScreen {
 
   /// Draws one field and returns the cell of its caret.
   int drawField(const FormField& field, const FieldPlace& place, bool focused) {
-    const reference::EditBox& box = field.box();
+    const box::EditBox& box = field.box();
     const bool disabled = !box.enabled() || !box.visible();
     const attr_t frame = focused ? A_BOLD : A_NORMAL;
     putText(place.Row, place.CaptionColumn, field.caption(), frame | (disabled ? A_DIM : 0));

@@ -3,7 +3,7 @@
 // terminal put back as it was however the run ends.
 #pragma once
 
-#include "hosts/terminal/form_session.h"
+#include "mkvorn/hosts/terminal/form_session.h"
 
 namespace mkvorn::terminal {
 

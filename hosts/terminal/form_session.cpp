@@ -1,10 +1,10 @@
-#include "hosts/terminal/form_session.h"
+#include "mkvorn/hosts/terminal/form_session.h"
 
-#include "host/error.h"
-#include "host/events.h"
-#include "host/property_bag.h"
-#include "hosts/json/json_property_bag.h"
-#include "mask/text.h"
+#include "mkvorn/host/error.h"
+#include "mkvorn/host/events.h"
+#include "mkvorn/host/property_bag.h"
+#include "mkvorn/hosts/json/json_property_bag.h"
+#include "mkvorn/host/utf.h"
 
 #include <array>
 #include <cstdint>
@@ -17,25 +17,22 @@ namespace {
 
 namespace keys = host::keys;
 
-/// The keystroke an editing key sends: key code, shift state, and the character code of a key
-/// that produces one (-1 for a key without a character).
+/// The keystroke each editing key sends.
 struct EditKeystroke {
   EditKey Key;
-  int16_t KeyCode;
-  int16_t Shift;
-  int16_t KeyAscii;
+  box::Keystroke Stroke;
 };
 
 constexpr std::array<EditKeystroke, 9> kEditKeystrokes{{
-    {EditKey::Backspace, keys::kBack, 0, keys::kBack},
-    {EditKey::Delete, keys::kDelete, 0, -1},
-    {EditKey::Left, keys::kLeft, 0, -1},
-    {EditKey::Right, keys::kRight, 0, -1},
-    {EditKey::Home, keys::kHome, 0, -1},
-    {EditKey::End, keys::kEnd, 0, -1},
-    {EditKey::Copy, u'C', keys::kCtrlMask, keys::kCtrlC},
-    {EditKey::Cut, u'X', keys::kCtrlMask, keys::kCtrlX},
-    {EditKey::Paste, u'V', keys::kCtrlMask, keys::kCtrlV},
+    {EditKey::Backspace, {keys::kBack, 0, keys::kBack}},
+    {EditKey::Delete, box::pressing(keys::kDelete)},
+    {EditKey::Left, box::pressing(keys::kLeft)},
+    {EditKey::Right, box::pressing(keys::kRight)},
+    {EditKey::Home, box::pressing(keys::kHome)},
+    {EditKey::End, box::pressing(keys::kEnd)},
+    {EditKey::Copy, {u'C', keys::kCtrlMask, keys::kCtrlC}},
+    {EditKey::Cut, {u'X', keys::kCtrlMask, keys::kCtrlX}},
+    {EditKey::Paste, {u'V', keys::kCtrlMask, keys::kCtrlV}},
 }};
 
 /// Passes reads and writes on to another bag and remembers the last key read, so that an error
@@ -70,14 +67,14 @@ std::string describe(const Error& error) {
 // FormField
 
 FormField::FormField(std::string name, std::string caption,
-                     std::unique_ptr<reference::Instance> instance)
+                     std::unique_ptr<box::Instance> instance)
     : m_name(std::move(name)), m_caption(std::move(caption)), m_instance(std::move(instance)) {}
 
-reference::EditBox& FormField::box() {
+box::EditBox& FormField::box() {
   return rightAligned() ? m_instance->host().txtNumber : m_instance->host().txtText;
 }
 
-const reference::EditBox& FormField::box() const {
+const box::EditBox& FormField::box() const {
   return rightAligned() ? m_instance->host().txtNumber : m_instance->host().txtText;
 }
 
@@ -103,13 +100,13 @@ FormSession::FormSession(std::filesystem::path path, const host::Locale& locale)
   for (json::FormControl& entry : m_form.Controls) {
     json::JsonPropertyBag bag(entry.Properties);
     KeyTrackingBag tracking(bag);
-    reference::InstanceOptions options;
+    box::InstanceOptions options;
     options.Bag = &tracking;
     try {
       m_fields.emplace_back(entry.Name, entry.Caption,
-                            std::make_unique<reference::Instance>(locale, options));
+                            std::make_unique<box::Instance>(locale, options));
     } catch (const Error& error) {
-      throw json::FormFileError(file, entry.Name, mask::toUtf8(tracking.lastKey()), 0, 0,
+      throw json::FormFileError(file, entry.Name, mkvorn::toUtf8(tracking.lastKey()), 0, 0,
                                 describe(error));
     }
     // Loading raises events of its own; the first action's events start afresh.
@@ -168,7 +165,7 @@ void FormSession::withFocused(Action&& action) {
   }
   FormField& field = m_fields[*m_focus];
   // Each control's host has a clipboard of its own; the form shares one between them all.
-  reference::Clipboard& clipboard = field.host().clipboard;
+  box::Clipboard& clipboard = field.host().clipboard;
   clipboard.Text = m_clipboard;
   try {
     action(field);
@@ -190,11 +187,9 @@ void FormSession::pressKey(EditKey key, bool shift) {
     if (stroke.Key != key) {
       continue;
     }
-    const auto shiftState = static_cast<int16_t>(stroke.Shift | (shift ? keys::kShiftMask : 0));
-    const std::optional<int16_t> keyAscii =
-        stroke.KeyAscii < 0 ? std::nullopt : std::optional<int16_t>(stroke.KeyAscii);
-    withFocused(
-        [&](FormField& field) { field.box().keystroke(stroke.KeyCode, shiftState, keyAscii); });
+    box::Keystroke sent = stroke.Stroke;
+    sent.Shift = static_cast<int16_t>(sent.Shift | (shift ? keys::kShiftMask : 0));
+    withFocused([&sent](FormField& field) { field.box().keystroke(sent); });
     return;
   }
 }
@@ -213,7 +208,7 @@ void FormSession::click(size_t index, int32_t position) {
   }
   setFocus(index);
   withFocused([position](FormField& field) {
-    reference::EditBox& box = field.box();
+    box::EditBox& box = field.box();
     // The mouse position in the surface's units: a cell is taken as 120 twips wide.
     constexpr float kTwipsPerCell = 120;
     const float x = static_cast<float>(position) * kTwipsPerCell;
@@ -258,8 +253,8 @@ std::string FormSession::statusText() const {
   if (field.hidesText()) {
     return field.name() + ": Text (hidden)  GetText (hidden)";
   }
-  return field.name() + ": Text \"" + mask::toUtf8(field.control().Text()) + "\"  GetText \"" +
-         mask::toUtf8(field.control().GetText()) + "\"";
+  return field.name() + ": Text \"" + mkvorn::toUtf8(field.control().Text()) + "\"  GetText \"" +
+         mkvorn::toUtf8(field.control().GetText()) + "\"";
 }
 
 std::filesystem::path exampleFormPath() {

@@ -3,11 +3,11 @@
 // Nothing here touches the terminal, so the same session can be driven by any front end.
 #pragma once
 
-#include "host/locale.h"
-#include "hosts/json/form_file.h"
-#include "hosts/reference/instance.h"
-#include "hosts/reference/reference_host.h"
-#include "shell/mask_vorn.h"
+#include "mkvorn/host/locale.h"
+#include "mkvorn/hosts/json/form_file.h"
+#include "mkvorn/hosts/box/edit_box.h"
+#include "mkvorn/hosts/box/instance.h"
+#include "mkvorn/shell/mask_vorn.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -22,16 +22,16 @@ namespace mkvorn::terminal {
 /// One control of the form, with the host it runs on.
 class FormField {
  public:
-  FormField(std::string name, std::string caption, std::unique_ptr<reference::Instance> instance);
+  FormField(std::string name, std::string caption, std::unique_ptr<box::Instance> instance);
 
   const std::string& name() const { return m_name; }
   const std::string& caption() const { return m_caption; }
   maskVorn& control() { return m_instance->control(); }
   const maskVorn& control() const { return m_instance->control(); }
-  reference::Host& host() { return m_instance->host(); }
+  box::Host& host() { return m_instance->host(); }
   /// The box the control uses: txtNumber for a numeric mask, txtText otherwise.
-  reference::EditBox& box();
-  const reference::EditBox& box() const;
+  box::EditBox& box();
+  const box::EditBox& box() const;
   /// True for the right-aligned numeric box.
   bool rightAligned() const;
   /// True when the control shows a password character instead of its text.
@@ -42,7 +42,7 @@ class FormField {
  private:
   std::string m_name;
   std::string m_caption;
-  std::unique_ptr<reference::Instance> m_instance;
+  std::unique_ptr<box::Instance> m_instance;
 };
 
 /// The editing keys of a field, each sent to the box as the keystroke of the same key.
@@ -94,7 +94,7 @@ class FormSession {
   /// "Name: Text "..."  GetText "..."" for the focused field; "(hidden)" stands for both values of
   /// a field with a password character. Empty without a focused field.
   std::string statusText() const;
-  /// The events the control raised during the last action, as the reference host records them.
+  /// The events the control raised during the last action, as the box kit records them.
   const std::vector<std::string>& lastEvents() const { return m_lastEvents; }
   /// A message about the last action (an error the control raised); empty when it went well.
   const std::string& notice() const { return m_notice; }

@@ -1,5 +1,5 @@
 /* The runtime's public header is plain C: a container written in C calls the control with it. */
-#include "hosts/automation/runtime.h"
+#include "mkvorn/hosts/automation/runtime.h"
 
 MkvStatus mkvornReadText(MkvDispatch* control, MkvVariant* text);
 

@@ -3,9 +3,9 @@
 // interface only, and small helpers for variants and calls.
 #pragma once
 
-#include "hosts/automation/runtime.h"
-#include "hosts/automation/site_bridge.h"
-#include "hosts/reference/reference_host.h"
+#include "mkvorn/hosts/automation/runtime.h"
+#include "mkvorn/hosts/automation/site_bridge.h"
+#include "mkvorn/hosts/reference/reference_host.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // A container that knows nothing of the control but the runtime's C interface: it loads the
 // control library at run time, registers it, creates the class on sites of its own host, sets
 // properties and reads values by dispatch identifier, receives the events and lets go of all.
-#include "hosts/automation/runtime.h"
-#include "hosts/automation/site_bridge.h"
-#include "hosts/reference/reference_host.h"
+#include "mkvorn/hosts/automation/runtime.h"
+#include "mkvorn/hosts/automation/site_bridge.h"
+#include "mkvorn/hosts/reference/reference_host.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +104,7 @@ TEST(ContainerTest, RegistersCreatesTypesAndLetsGo) {
   ASSERT_EQ(
       library.GetClassObject(&clsid, &MKV_IID_ClassFactory, reinterpret_cast<void**>(&factory)),
       S_OK);
-  reference::FixedLocale locale(u",", u".");
+  box::FixedLocale locale(u",", u".");
   RecordingSink dateSink;
   RecordingSink amountSink;
   Placed date(locale);
@@ -192,7 +192,7 @@ TEST(ContainerTest, LettingGoInsideAnEventIsSafe) {
   ASSERT_EQ(
       library.GetClassObject(&clsid, &MKV_IID_ClassFactory, reinterpret_cast<void**>(&factory)),
       S_OK);
-  reference::FixedLocale locale(u",", u".");
+  box::FixedLocale locale(u",", u".");
   RecordingSink sink;
   Placed placed(locale);
   placed.create(factory, sink);

@@ -1,9 +1,9 @@
 // Properties, methods and events of a created instance by dispatch identifier: values converted
 // to each property's type, fonts kept by identity, settings saved and loaded through a
 // container's property bag, and every box notification reaching the container's sink.
-#include "hosts/automation/runtime.h"
-#include "hosts/automation/site_bridge.h"
-#include "hosts/reference/reference_host.h"
+#include "mkvorn/hosts/automation/runtime.h"
+#include "mkvorn/hosts/automation/site_bridge.h"
+#include "mkvorn/hosts/reference/reference_host.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,7 @@ class InstanceTest : public ::testing::Test {
   MkvDispatch* control() { return m_placed.Dispatch; }
 
   LoadedLibrary m_library;
-  reference::FixedLocale m_locale{u",", u"."};
+  box::FixedLocale m_locale{u",", u"."};
   RecordingSink m_sink;
   Placed m_placed{m_locale};
   MkvClassFactory* m_factory = nullptr;
@@ -138,7 +138,7 @@ TEST_F(InstanceTest, SavedSettingsLoadIntoAnotherInstance) {
   EXPECT_EQ(invoke(control(), idOf(control(), "SetText"), MKV_INVOKE_METHOD, std::move(raw)).Status,
             S_OK);
   put(control(), "ValMax", Var::real(9));
-  reference::MemoryPropertyBag saved;
+  box::MemoryPropertyBag saved;
   MkvPropertyBag* bag = automation::newPropertyBag(saved);
   MkvControl* persist = nullptr;
   ASSERT_EQ(control()->Vtbl->QueryInterface(control(), &MKV_IID_Control,

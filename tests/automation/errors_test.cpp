@@ -1,7 +1,7 @@
 // Bad calls from a container: each gets a clear status and, where it has one, an error number,
 // a description and the argument at fault; none crashes or leaks.
-#include "hosts/automation/runtime.h"
-#include "hosts/reference/reference_host.h"
+#include "mkvorn/hosts/automation/runtime.h"
+#include "mkvorn/hosts/reference/reference_host.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +95,7 @@ TEST_P(BadCallTest, FailsClearly) {
   ASSERT_EQ(
       library.GetClassObject(&clsid, &MKV_IID_ClassFactory, reinterpret_cast<void**>(&factory)),
       S_OK);
-  reference::FixedLocale locale(u",", u".");
+  box::FixedLocale locale(u",", u".");
   RecordingSink sink;
   Placed placed(locale);
   placed.create(factory, sink);
@@ -132,7 +132,7 @@ TEST(ClassObjectTest, RefusesBadRequests) {
   ASSERT_EQ(
       library.GetClassObject(&clsid, &MKV_IID_ClassFactory, reinterpret_cast<void**>(&factory)),
       S_OK);
-  reference::FixedLocale locale(u",", u".");
+  box::FixedLocale locale(u",", u".");
   reference::Host host(locale);
   MkvSite* site = automation::newSite(host.site());
   MkvErrorInfo error{};

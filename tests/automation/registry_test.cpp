@@ -1,6 +1,6 @@
 // Registration into the runtime's registry: the records written, other libraries' records left
 // alone, and a registry that cannot be written refused with nothing left half-written.
-#include "hosts/automation/runtime.h"
+#include "mkvorn/hosts/automation/runtime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The type information as a designer reads it: the library, the class and both interfaces with
 // every member of the interface description, and its text and JSON forms.
-#include "hosts/automation/type_info.h"
+#include "mkvorn/hosts/automation/type_info.h"
 
-#include "hosts/automation/object.h"
-#include "hosts/automation/runtime.h"
-#include "shell/interface_info.h"
+#include "mkvorn/hosts/automation/object.h"
+#include "mkvorn/hosts/automation/runtime.h"
+#include "mkvorn/shell/interface_info.h"
 
 #include <gtest/gtest.h>
 

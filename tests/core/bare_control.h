@@ -2,8 +2,8 @@
 // boxes, for tests of the mask engine apart from the keystroke handlers.
 #pragma once
 
-#include "hosts/reference/reference_host.h"
-#include "mask/state.h"
+#include "mkvorn/hosts/reference/reference_host.h"
+#include "mkvorn/mask/state.h"
 
 #include <string>
 #include <string_view>
@@ -24,7 +24,7 @@ class BareControl {
   reference::Host& host() { return m_host; }
 
  private:
-  reference::FixedLocale m_locale;
+  box::FixedLocale m_locale;
   reference::Host m_host;
   mask::Control m_ctl;
 };

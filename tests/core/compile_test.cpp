@@ -1,11 +1,12 @@
 // The mask language (mapping, numeric detection, classes, accepted keys, templates) and the
 // compilation of an assigned mask on a control of the reference host.
-#include "mask/compile.h"
+#include "mkvorn/mask/compile.h"
 
-#include "host/error.h"
-#include "mask/state.h"
-#include "mask/text.h"
-#include "mask/value.h"
+#include "mkvorn/host/error.h"
+#include "mkvorn/mask/state.h"
+#include "mkvorn/host/utf.h"
+#include "mkvorn/mask/text.h"
+#include "mkvorn/mask/value.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@
 namespace {
 
 namespace mask = mkvorn::mask;
-using mask::toUtf8;
+using mkvorn::toUtf8;
 using mkvorn::tests::BareControl;
 
 // ---- The mask language ------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 // The fixed-separator locale: formatting with a pattern, strict parsing, and code page 1252.
-#include "host/error.h"
-#include "hosts/reference/reference_host.h"
-#include "mask/text.h"
+#include "mkvorn/host/error.h"
+#include "mkvorn/hosts/reference/reference_host.h"
+#include "mkvorn/host/utf.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 
 namespace {
 
-using mkvorn::mask::toUtf8;
-using mkvorn::reference::FixedLocale;
+using mkvorn::toUtf8;
+using mkvorn::box::FixedLocale;
 
 struct FormatCase {
   std::string_view Name;

@@ -1,8 +1,8 @@
 // FormatNumber on compiled numeric states, filled in directly so that the formatting is checked
 // apart from mask compilation.
-#include "mask/number_format.h"
-#include "mask/state.h"
-#include "mask/text.h"
+#include "mkvorn/mask/number_format.h"
+#include "mkvorn/mask/state.h"
+#include "mkvorn/host/utf.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace {
 
 using mkvorn::mask::FormatNumber;
 using mkvorn::mask::State;
-using mkvorn::mask::toUtf8;
+using mkvorn::toUtf8;
 
 // The fields of a compiled numeric mask that formatting reads.
 struct Compiled {

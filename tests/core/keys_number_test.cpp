@@ -1,7 +1,7 @@
 // Typing and deleting in the numeric box, key by key through the reference host's keystroke
 // pipeline: the display and caret after each key, DecimalEntry, and the events each key raises.
-#include "hosts/reference/reference_host.h"
-#include "mask/text.h"
+#include "mkvorn/hosts/reference/reference_host.h"
+#include "mkvorn/host/utf.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 
 namespace {
 
-using mkvorn::mask::toUtf8;
+using mkvorn::toUtf8;
 using mkvorn::testing_keys::kBs;
 using mkvorn::testing_keys::kDel;
 using mkvorn::testing_keys::Keyboard;

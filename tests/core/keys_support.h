@@ -2,11 +2,11 @@
 // pipeline, for the keystroke tests of both boxes.
 #pragma once
 
-#include "host/events.h"
-#include "hosts/reference/instance.h"
-#include "hosts/reference/reference_host.h"
-#include "mask/text.h"
-#include "shell/mask_vorn.h"
+#include "mkvorn/host/events.h"
+#include "mkvorn/hosts/reference/instance.h"
+#include "mkvorn/hosts/reference/reference_host.h"
+#include "mkvorn/host/utf.h"
+#include "mkvorn/shell/mask_vorn.h"
 
 #include <cstdint>
 #include <string>
@@ -34,7 +34,7 @@ inline std::string keyName(char16_t key) {
     case kEnter:
       return "ENTER";
     default:
-      return mask::toUtf8(std::u16string_view(&key, 1));
+      return mkvorn::toUtf8(std::u16string_view(&key, 1));
   }
 }
 
@@ -99,7 +99,7 @@ class Keyboard {
   std::vector<std::string> take() { return host().UserControl.recorder().take(); }
 
  private:
-  reference::FixedLocale m_locale;
+  box::FixedLocale m_locale;
   reference::Instance m_instance;
 };
 

@@ -1,7 +1,7 @@
 // Typing and deleting in the text box, key by key through the reference host's keystroke
 // pipeline: character masks keep the template's shape; plain entry passes every key on.
-#include "hosts/reference/reference_host.h"
-#include "mask/text.h"
+#include "mkvorn/hosts/reference/reference_host.h"
+#include "mkvorn/host/utf.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 
 namespace {
 
-using mkvorn::mask::toUtf8;
+using mkvorn::toUtf8;
 using mkvorn::testing_keys::kBs;
 using mkvorn::testing_keys::kDel;
 using mkvorn::testing_keys::kEnter;
@@ -280,7 +280,7 @@ TEST_P(LockedKeys, LeaveTheTextAsItIs) {
 
   kb.type(c.Keys);
 
-  EXPECT_EQ(mask::toUtf8(kb.box().text()), mask::toUtf8(before));
+  EXPECT_EQ(mkvorn::toUtf8(kb.box().text()), mkvorn::toUtf8(before));
   const std::vector<std::string> events = kb.take();
   EXPECT_EQ(std::count_if(events.begin(), events.end(),
                           [](const std::string& e) { return e.rfind("KeyPress(", 0) == 0; }),

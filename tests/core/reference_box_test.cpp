@@ -1,9 +1,10 @@
 // The reference host's edit box: operations from code, the box's own edits, caret movement and
 // the order of its notifications, including a change handler that writes the box again.
-#include "host/error.h"
-#include "host/events.h"
-#include "hosts/reference/reference_host.h"
-#include "mask/text.h"
+#include "mkvorn/host/error.h"
+#include "mkvorn/host/events.h"
+#include "mkvorn/hosts/reference/reference_host.h"
+#include "mkvorn/host/utf.h"
+#include "mkvorn/mask/text.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,11 +21,11 @@
 namespace {
 
 using mkvorn::Error;
-using mkvorn::mask::toUtf8;
+using mkvorn::toUtf8;
 using mkvorn::reference::Clipboard;
 using mkvorn::reference::EditBox;
-using mkvorn::reference::EventRecorder;
-using mkvorn::reference::FixedLocale;
+using mkvorn::box::EventRecorder;
+using mkvorn::box::FixedLocale;
 using mkvorn::reference::Host;
 using testing::ElementsAre;
 namespace keys = mkvorn::host::keys;
@@ -530,7 +531,7 @@ TEST(ReferenceHost, BoxGeometryFocusAndMinimumHeight) {
 }
 
 TEST(ReferenceHost, MemoryPropertyBag) {
-  mkvorn::reference::MemoryPropertyBag bag;
+  mkvorn::box::MemoryPropertyBag bag;
   using mkvorn::host::Variant;
   EXPECT_EQ(bag.read(u"Mask", Variant(u"none")), Variant(u"none"));
   bag.write(u"Text", Variant(u""), Variant(u""));

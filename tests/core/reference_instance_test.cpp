@@ -1,7 +1,7 @@
 // A control started on its own reference host the way a container starts it.
-#include "hosts/reference/instance.h"
-#include "hosts/reference/reference_host.h"
-#include "mask/text.h"
+#include "mkvorn/hosts/reference/instance.h"
+#include "mkvorn/hosts/reference/reference_host.h"
+#include "mkvorn/host/utf.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,10 +11,10 @@
 namespace {
 
 using mkvorn::host::Variant;
-using mkvorn::mask::toUtf8;
-using mkvorn::reference::FixedLocale;
+using mkvorn::toUtf8;
+using mkvorn::box::FixedLocale;
 using mkvorn::reference::Instance;
-using mkvorn::reference::MemoryPropertyBag;
+using mkvorn::box::MemoryPropertyBag;
 
 const FixedLocale kLocale{u",", u"."};
 

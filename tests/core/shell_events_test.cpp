@@ -1,9 +1,9 @@
 // The boxes' notifications reach the container as the control's events, with the box's own
 // arguments by reference: what the container stores into them is what the box sees afterwards.
-#include "host/events.h"
-#include "hosts/reference/instance.h"
-#include "hosts/reference/reference_host.h"
-#include "shell/mask_vorn.h"
+#include "mkvorn/host/events.h"
+#include "mkvorn/hosts/reference/instance.h"
+#include "mkvorn/hosts/reference/reference_host.h"
+#include "mkvorn/shell/mask_vorn.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +89,7 @@ class ForwardTest : public testing::TestWithParam<ForwardCase> {};
 
 TEST_P(ForwardTest, RaisesWithArgumentsByReference) {
   const ForwardCase& c = GetParam();
-  const mkvorn::reference::FixedLocale locale(u",", u".");
+  const mkvorn::box::FixedLocale locale(u",", u".");
   mkvorn::reference::Instance instance(locale);
   RewritingContainer container;
   instance.host().UserControl.recorder().connect(&container);
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ForwardTest, testing::ValuesIn(kForwardCases), c
 
 // A user action on either box reaches the handlers of that box and leaves as the control's event.
 TEST(ForwardFromBoxes, EachBoxRoutesItsNotifications) {
-  const mkvorn::reference::FixedLocale locale(u",", u".");
+  const mkvorn::box::FixedLocale locale(u",", u".");
   mkvorn::reference::Instance instance(locale);
   auto& recorder = instance.host().UserControl.recorder();
   for (mkvorn::reference::EditBox* box : {&instance.host().txtText, &instance.host().txtNumber}) {
@@ -143,7 +143,7 @@ TEST(ForwardFromBoxes, ContainerRewritesTypedCharacter) {
    private:
     int16_t m_replacement;
   };
-  const mkvorn::reference::FixedLocale locale(u",", u".");
+  const mkvorn::box::FixedLocale locale(u",", u".");
   const auto typed = [&locale](char16_t ch, mkvorn::host::EventSink* container) {
     mkvorn::reference::Instance instance(locale);
     instance.host().UserControl.recorder().connect(container);

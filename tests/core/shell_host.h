@@ -3,12 +3,12 @@
 // properties, persistence and layout.
 #pragma once
 
-#include "host/edit_box.h"
-#include "host/error.h"
-#include "host/surface.h"
-#include "hosts/reference/reference_host.h"
-#include "mask/text.h"
-#include "shell/mask_vorn.h"
+#include "mkvorn/host/edit_box.h"
+#include "mkvorn/host/error.h"
+#include "mkvorn/host/surface.h"
+#include "mkvorn/hosts/reference/reference_host.h"
+#include "mkvorn/host/utf.h"
+#include "mkvorn/shell/mask_vorn.h"
 
 #include <cstdint>
 #include <string>
@@ -48,7 +48,7 @@ inline std::string logText(float v) {
   return std::to_string(static_cast<int64_t>(v));
 }
 inline std::string logText(std::u16string_view v) {
-  return mask::toUtf8(v);
+  return mkvorn::toUtf8(v);
 }
 
 /// A reference edit box that logs every operation that changes it as "<box>.<operation>(args)".
@@ -196,7 +196,7 @@ class LoggingSurface final : public host::Surface {
   }
   void propertyChanged(std::u16string_view name) override {
     m_log.call("propertyChanged", {}, false);
-    m_log.Entries.push_back("report " + mask::toUtf8(name));
+    m_log.Entries.push_back("report " + mkvorn::toUtf8(name));
     m_inner.propertyChanged(name);
   }
   host::EventSink& events() override { return m_inner.events(); }
@@ -226,7 +226,7 @@ class LoggedControl {
   HostLog& log() { return m_log; }
 
  private:
-  reference::FixedLocale m_locale;
+  box::FixedLocale m_locale;
   reference::Host m_host;
   HostLog m_log;
   LoggingBox m_txtText;

@@ -1,7 +1,8 @@
 // The control's layout: the surface's scale mode follows the container's unit names, both boxes
 // cover the control on every resize, and the control grows to a box that will not shrink.
-#include "host/error.h"
-#include "mask/text.h"
+#include "mkvorn/host/error.h"
+#include "mkvorn/host/utf.h"
+#include "mkvorn/mask/text.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +25,12 @@ struct UnitCase {
 };
 
 void PrintTo(const UnitCase& c, std::ostream* os) {
-  *os << '"' << mkvorn::mask::toUtf8(c.Units) << "\" -> " << c.ScaleMode;
+  *os << '"' << mkvorn::toUtf8(c.Units) << "\" -> " << c.ScaleMode;
 }
 
 std::string unitName(const testing::TestParamInfo<UnitCase>& info) {
   std::string name;
-  for (const char ch : mkvorn::mask::toUtf8(info.param.Units)) {
+  for (const char ch : mkvorn::toUtf8(info.param.Units)) {
     name += (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ? ch : 'X';
   }
   return "N" + std::to_string(info.index) + name;
@@ -156,7 +157,7 @@ TEST(AmbientChanged, OnlyScaleUnit) {
       {u"", {}},
   };
   for (const Row& row : kRows) {
-    SCOPED_TRACE(mkvorn::mask::toUtf8(row.Property));
+    SCOPED_TRACE(mkvorn::toUtf8(row.Property));
     LoggedControl fixture;
     fixture.host().UserControl.setAmbientScaleUnits(u"Pixel");
     fixture.control().UserControl_AmbientChanged(row.Property);

@@ -1,11 +1,11 @@
 // Default initialisation, loading and saving of the control's settings through the in-memory
 // property bag: the fixed orders, the conversions of values read, and failures part-way.
-#include "host/error.h"
-#include "host/variant.h"
-#include "hosts/reference/instance.h"
-#include "hosts/reference/reference_host.h"
-#include "mask/text.h"
-#include "shell/mask_vorn.h"
+#include "mkvorn/host/error.h"
+#include "mkvorn/host/variant.h"
+#include "mkvorn/hosts/reference/instance.h"
+#include "mkvorn/hosts/reference/reference_host.h"
+#include "mkvorn/host/utf.h"
+#include "mkvorn/shell/mask_vorn.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +23,10 @@ using mkvorn::maskVorn;
 using mkvorn::host::Colour;
 using mkvorn::host::Variant;
 using mkvorn::host::VarType;
-using mkvorn::mask::toUtf8;
-using mkvorn::reference::FixedLocale;
+using mkvorn::toUtf8;
+using mkvorn::box::FixedLocale;
 using mkvorn::reference::Instance;
-using mkvorn::reference::MemoryPropertyBag;
+using mkvorn::box::MemoryPropertyBag;
 using mkvorn::tests::LoggedControl;
 using Names = std::vector<std::string>;
 

@@ -1,8 +1,8 @@
 // The simple properties, SetFocus and Refresh: each setter's steps in order, the change reports,
 // the design-time selection, boxes that refuse a value part-way, and the interface table.
-#include "host/error.h"
-#include "shell/interface_info.h"
-#include "shell/mask_vorn.h"
+#include "mkvorn/host/error.h"
+#include "mkvorn/shell/interface_info.h"
+#include "mkvorn/shell/mask_vorn.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Text, GetText and SetText on a control of the reference host, in numeric, character-mask and
 // plain mode.
-#include "mask/value.h"
+#include "mkvorn/mask/value.h"
 
-#include "mask/compile.h"
-#include "mask/state.h"
-#include "mask/text.h"
+#include "mkvorn/mask/compile.h"
+#include "mkvorn/mask/state.h"
+#include "mkvorn/host/utf.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 namespace {
 
 namespace mask = mkvorn::mask;
-using mask::toUtf8;
+using mkvorn::toUtf8;
 
 using ValueFixture = mkvorn::tests::BareControl;
 

@@ -1,9 +1,9 @@
 // Conversions of property-bag values to the property types, under a locale with decimal comma.
-#include "host/variant.h"
+#include "mkvorn/host/variant.h"
 
-#include "host/error.h"
-#include "hosts/reference/reference_host.h"
-#include "mask/text.h"
+#include "mkvorn/host/error.h"
+#include "mkvorn/hosts/reference/reference_host.h"
+#include "mkvorn/host/utf.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ namespace {
 
 using mkvorn::host::Colour;
 using mkvorn::host::Variant;
-using mkvorn::mask::toUtf8;
+using mkvorn::toUtf8;
 namespace host = mkvorn::host;
 
 enum class Target : uint8_t { String, Double, Boolean, Int32, Int16, Colour };
@@ -36,7 +36,7 @@ void PrintTo(const ConversionCase& c, std::ostream* os) {
   *os << c.Name << " -> " << c.Expected;
 }
 
-const mkvorn::reference::FixedLocale kLocale{u",", u"."};
+const mkvorn::box::FixedLocale kLocale{u",", u"."};
 
 // The converted value written out, so that one table holds results of every type.
 std::string convert(const Variant& v, Target to) {

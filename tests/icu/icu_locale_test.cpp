@@ -1,9 +1,9 @@
-#include "hosts/icu/icu_locale.h"
+#include "mkvorn/hosts/icu/icu_locale.h"
 
-#include "host/error.h"
-#include "hosts/reference/reference_host.h"
-#include "mask/text.h"
-#include "shell/mask_vorn.h"
+#include "mkvorn/host/error.h"
+#include "mkvorn/hosts/reference/reference_host.h"
+#include "mkvorn/host/utf.h"
+#include "mkvorn/shell/mask_vorn.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ namespace mkvorn::icu {
 namespace {
 
 std::string utf8(std::u16string_view text) {
-  return mask::toUtf8(text);
+  return mkvorn::toUtf8(text);
 }
 
 template <typename Case>
@@ -103,7 +103,7 @@ TEST(IcuLocaleFormat, PatternsRoundingAndErrors) {
   const IcuLocale locale("en_US");
   for (std::u16string_view format : {u"#,##0.0#0", u"'abc", u"#.#.#"}) {
     SCOPED_TRACE(utf8(format));
-    EXPECT_EQ(errorOf([&] { locale.formatNumber(1, format); }), kErrInvalidArgument);
+    EXPECT_EQ(errorOf([&] { locale.formatNumber(1, format); }), kErrInvalidCall);
   }
 }
 
@@ -256,7 +256,7 @@ TEST(IcuLocaleName, UnknownNamesAreRejected) {
   for (std::string_view name :
        {"xx_YY"sv, "zz"sv, ""sv, "C"sv, "root"sv, "no such locale"sv, "en\0US"sv}) {
     SCOPED_TRACE(std::string(name));
-    EXPECT_EQ(errorOf([&] { IcuLocale{name}; }), kErrInvalidArgument);
+    EXPECT_EQ(errorOf([&] { IcuLocale{name}; }), kErrInvalidCall);
   }
 }
 

@@ -1,14 +1,14 @@
 // Whole form files: every setting of a control through a saved file and back, files that are
 // malformed or of the wrong shape, and saves that fail part-way.
-#include "hosts/json/form_file.h"
+#include "mkvorn/hosts/json/form_file.h"
 
-#include "host/error.h"
-#include "host/font.h"
-#include "hosts/json/json_property_bag.h"
-#include "hosts/reference/instance.h"
-#include "hosts/reference/reference_host.h"
-#include "mask/text.h"
-#include "shell/mask_vorn.h"
+#include "mkvorn/host/error.h"
+#include "mkvorn/host/font.h"
+#include "mkvorn/hosts/json/json_property_bag.h"
+#include "mkvorn/hosts/reference/instance.h"
+#include "mkvorn/hosts/reference/reference_host.h"
+#include "mkvorn/host/utf.h"
+#include "mkvorn/shell/mask_vorn.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +36,8 @@ namespace fs = std::filesystem;
 using json::FormFile;
 using json::FormFileError;
 using mkvorn::maskVorn;
-using mkvorn::mask::toUtf8;
-using mkvorn::reference::FixedLocale;
+using mkvorn::toUtf8;
+using mkvorn::box::FixedLocale;
 using mkvorn::reference::Instance;
 
 std::string readFile(const fs::path& path) {

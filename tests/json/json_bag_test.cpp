@@ -1,9 +1,9 @@
 // The values of a form file: colours as people write them, numbers of every width, doubles at
 // full precision, fonts, and what the bag refuses.
-#include "host/error.h"
-#include "host/font.h"
-#include "host/variant.h"
-#include "hosts/json/json_property_bag.h"
+#include "mkvorn/host/error.h"
+#include "mkvorn/host/font.h"
+#include "mkvorn/host/variant.h"
+#include "mkvorn/hosts/json/json_property_bag.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 // clipboard and notifications. Where Qt's own line edit would differ (its maximum length cuts
 // text set from code, setText puts the caret at the end, a selection start of -1, a selection
 // past the end ignored) the box must still behave as the reference box.
-#include "host/edit_box.h"
-#include "host/error.h"
-#include "hosts/qt/edit_box.h"
-#include "hosts/qt/surface.h"
-#include "hosts/reference/reference_host.h"
-#include "mask/text.h"
+#include "mkvorn/host/edit_box.h"
+#include "mkvorn/host/error.h"
+#include "mkvorn/hosts/qt/edit_box.h"
+#include "mkvorn/hosts/qt/surface.h"
+#include "mkvorn/hosts/reference/reference_host.h"
+#include "mkvorn/host/utf.h"
 
 #include <QLineEdit>
 #include <QStyle>
@@ -27,9 +27,9 @@
 namespace {
 
 using mkvorn::Error;
-using mkvorn::mask::toUtf8;
-using mkvorn::reference::EventRecorder;
-using mkvorn::reference::FixedLocale;
+using mkvorn::toUtf8;
+using mkvorn::box::EventRecorder;
+using mkvorn::box::FixedLocale;
 namespace qtt = mkvorn::qt_testing;
 
 /// A Qt box in a window of its own and a reference box, each with a recorder.

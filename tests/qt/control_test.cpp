@@ -1,11 +1,11 @@
 // The control in a Qt widget against the control on the reference host: the same key scripts,
 // typed through the widget's window as a user types, must leave the same display and selection
 // and raise the same events, key by key.
-#include "host/events.h"
-#include "hosts/qt/mask_vorn_widget.h"
-#include "hosts/reference/instance.h"
-#include "hosts/reference/reference_host.h"
-#include "mask/text.h"
+#include "mkvorn/host/events.h"
+#include "mkvorn/hosts/qt/mask_vorn_widget.h"
+#include "mkvorn/hosts/reference/instance.h"
+#include "mkvorn/hosts/reference/reference_host.h"
+#include "mkvorn/host/utf.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +20,10 @@
 
 namespace {
 
-using mkvorn::mask::toUtf8;
+using mkvorn::toUtf8;
 using mkvorn::qt::MaskVornWidget;
-using mkvorn::reference::EventRecorder;
-using mkvorn::reference::FixedLocale;
+using mkvorn::box::EventRecorder;
+using mkvorn::box::FixedLocale;
 using mkvorn::reference::Instance;
 namespace qtt = mkvorn::qt_testing;
 

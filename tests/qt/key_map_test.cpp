@@ -1,8 +1,8 @@
 // Qt key presses as the keystrokes of an edit box: key codes, shift states, and the character
 // codes of the keys that produce a character.
-#include "hosts/qt/key_map.h"
+#include "mkvorn/hosts/qt/key_map.h"
 
-#include "hosts/reference/reference_host.h"
+#include "mkvorn/hosts/reference/reference_host.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +94,7 @@ class KeyMapTest : public testing::TestWithParam<KeyMapCase> {};
 
 TEST_P(KeyMapTest, GivesKeystrokes) {
   const KeyMapCase& c = GetParam();
-  const mkvorn::reference::FixedLocale locale(u".", u",");
+  const mkvorn::box::FixedLocale locale(u".", u",");
   EXPECT_EQ(keystrokesOf(c.Key, c.Modifiers, c.Text, locale), c.Strokes);
 }
 

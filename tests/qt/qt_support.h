@@ -2,12 +2,12 @@
 // reference host, and recording what each of them shows and raises, so that tests can compare.
 #pragma once
 
-#include "host/edit_box.h"
-#include "host/events.h"
-#include "hosts/qt/conversions.h"
-#include "hosts/qt/mask_vorn_widget.h"
-#include "hosts/reference/reference_host.h"
-#include "mask/text.h"
+#include "mkvorn/host/edit_box.h"
+#include "mkvorn/host/events.h"
+#include "mkvorn/hosts/qt/conversions.h"
+#include "mkvorn/hosts/qt/mask_vorn_widget.h"
+#include "mkvorn/hosts/reference/reference_host.h"
+#include "mkvorn/host/utf.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -72,7 +72,7 @@ inline std::string scriptText(std::u16string_view script) {
         text += "{^X}";
         break;
       default:
-        text += mask::toUtf8(std::u16string_view(&key, 1));
+        text += mkvorn::toUtf8(std::u16string_view(&key, 1));
         break;
     }
   }
@@ -194,7 +194,7 @@ inline void typeOnReference(reference::EditBox& box, std::u16string_view script)
 
 /// Passes every signal of `widget` to `recorder`, by reference, so that the events read as the
 /// reference host's and a container behind the recorder can change arguments.
-inline void connectRecorder(qt::MaskVornWidget& widget, reference::EventRecorder& recorder) {
+inline void connectRecorder(qt::MaskVornWidget& widget, box::EventRecorder& recorder) {
   using W = qt::MaskVornWidget;
   QObject::connect(&widget, &W::Change, [&recorder] { recorder.Change(); });
   QObject::connect(&widget, &W::KeyDown,
@@ -217,7 +217,7 @@ inline void connectRecorder(qt::MaskVornWidget& widget, reference::EventRecorder
 
 /// What a box shows after a key: its text, selection and the events the key raised.
 inline std::string frame(const host::EditBox& box, const std::vector<std::string>& events) {
-  std::string text = mask::toUtf8(box.text()) + " [" + std::to_string(box.selStart()) + "+" +
+  std::string text = mkvorn::toUtf8(box.text()) + " [" + std::to_string(box.selStart()) + "+" +
                      std::to_string(box.selLength()) + "]";
   for (const std::string& event : events) {
     text += ' ' + event;

@@ -2,11 +2,11 @@
 // meta-object system, the mouse through the window, Enter reaching a dialog, auto-repeat, the
 // context menu's paste, drops, errors kept inside the widget, layout, and moving to another
 // locale.
-#include "host/error.h"
-#include "hosts/qt/edit_box.h"
-#include "hosts/qt/mask_vorn_widget.h"
-#include "hosts/qt/surface.h"
-#include "hosts/reference/reference_host.h"
+#include "mkvorn/host/error.h"
+#include "mkvorn/hosts/qt/edit_box.h"
+#include "mkvorn/hosts/qt/mask_vorn_widget.h"
+#include "mkvorn/hosts/qt/surface.h"
+#include "mkvorn/hosts/reference/reference_host.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -29,8 +29,8 @@
 namespace {
 
 using mkvorn::qt::MaskVornWidget;
-using mkvorn::reference::EventRecorder;
-using mkvorn::reference::FixedLocale;
+using mkvorn::box::EventRecorder;
+using mkvorn::box::FixedLocale;
 using testing::ElementsAre;
 namespace qtt = mkvorn::qt_testing;
 

@@ -1,10 +1,10 @@
 // Fields and forms as the terminal shows them, worked out off-screen: the cells of a box
 // (alignment, password character, selection, scrolling) and where a form's parts go on screens of
 // several sizes.
-#include "hosts/terminal/field_view.h"
+#include "mkvorn/hosts/terminal/field_view.h"
 
-#include "hosts/reference/reference_host.h"
-#include "mask/text.h"
+#include "mkvorn/hosts/reference/reference_host.h"
+#include "mkvorn/host/utf.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ struct ViewCase {
 };
 
 void PrintTo(const ViewCase& c, std::ostream* out) {
-  *out << c.Name << " \"" << mask::toUtf8(c.Text) << "\" width " << c.Width;
+  *out << c.Name << " \"" << mkvorn::toUtf8(c.Text) << "\" width " << c.Width;
 }
 
 constexpr ViewCase kViewCases[] = {
@@ -48,7 +48,7 @@ constexpr ViewCase kViewCases[] = {
 
 class ViewFieldTest : public testing::TestWithParam<ViewCase> {
  protected:
-  reference::FixedLocale m_locale{u",", u"."};
+  box::FixedLocale m_locale{u",", u"."};
   reference::Clipboard m_clipboard;
   reference::EditBox m_box{m_locale, m_clipboard};
 };
@@ -69,7 +69,7 @@ TEST_P(ViewFieldTest, ShowsCells) {
     selected.push_back(cell.Selected ? '^' : ' ');
   }
   selected.erase(selected.find_last_not_of(' ') + 1);
-  EXPECT_EQ(mask::toUtf8(shown), c.Shown);
+  EXPECT_EQ(mkvorn::toUtf8(shown), c.Shown);
   EXPECT_EQ(selected, c.Selected);
   EXPECT_EQ(view.Caret, c.Caret);
 }
@@ -97,7 +97,7 @@ TEST_F(ViewFieldTest, ClickedCellGivesTextPosition) {
       {u"abcdefghijklmnop", 16, false, 8, 0, 9},  // a scrolled text starts further on
   };
   for (const Click& click : kClicks) {
-    SCOPED_TRACE(mask::toUtf8(click.Text) + " cell " + std::to_string(click.Cell));
+    SCOPED_TRACE(mkvorn::toUtf8(click.Text) + " cell " + std::to_string(click.Cell));
     m_box.setText(click.Text);
     m_box.setSelStart(click.Caret);
     const FieldView view = viewField(m_box, click.RightAligned, click.Width);

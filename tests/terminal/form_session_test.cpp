@@ -1,10 +1,10 @@
 // A form session driven directly, as the terminal drives it: loading a form file, moving the focus,
 // keys into the focused field, the shared clipboard, the status line, and saving back.
-#include "hosts/terminal/form_session.h"
+#include "mkvorn/hosts/terminal/form_session.h"
 
-#include "hosts/json/form_file.h"
-#include "hosts/reference/reference_host.h"
-#include "mask/text.h"
+#include "mkvorn/hosts/json/form_file.h"
+#include "mkvorn/hosts/reference/reference_host.h"
+#include "mkvorn/host/utf.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ class FormSessionTest : public testing::Test {
   }
 
   static std::string text(FormSession& session, size_t field) {
-    return mask::toUtf8(session.fields()[field].box().text());
+    return mkvorn::toUtf8(session.fields()[field].box().text());
   }
 
   static void typeText(FormSession& session, std::u32string_view keys) {
@@ -66,7 +66,7 @@ class FormSessionTest : public testing::Test {
     session.pressKey(EditKey::Delete);
   }
 
-  reference::FixedLocale m_locale{u",", u"."};
+  box::FixedLocale m_locale{u",", u"."};
   fs::path m_dir;
   fs::path m_file;
 };
@@ -128,7 +128,7 @@ TEST_F(FormSessionTest, FieldsShareOneClipboard) {
     session.pressKey(EditKey::Right, true);
   }
   session.pressKey(EditKey::Copy);
-  EXPECT_EQ(mask::toUtf8(session.clipboard()), "123.456");
+  EXPECT_EQ(mkvorn::toUtf8(session.clipboard()), "123.456");
 
   session.setFocus(kPassword);
   session.pressKey(EditKey::Paste);
@@ -137,7 +137,7 @@ TEST_F(FormSessionTest, FieldsShareOneClipboard) {
   session.pressKey(EditKey::Home);
   session.pressKey(EditKey::End, true);
   session.pressKey(EditKey::Cut);
-  EXPECT_EQ(mask::toUtf8(session.clipboard()), "123.456");
+  EXPECT_EQ(mkvorn::toUtf8(session.clipboard()), "123.456");
   EXPECT_EQ(session.statusText(), "Password: Text (hidden)  GetText (hidden)");
 }
 
@@ -147,7 +147,7 @@ TEST_F(FormSessionTest, PasteGoesThroughTheClipboard) {
   session.paste(u"pasted text");
   // Plain entry of eight characters takes what fits.
   EXPECT_EQ(text(session, kPassword), "pasted t");
-  EXPECT_EQ(mask::toUtf8(session.clipboard()), "pasted text");
+  EXPECT_EQ(mkvorn::toUtf8(session.clipboard()), "pasted text");
   EXPECT_EQ(session.lastEvents().front(), "KeyDown(86,2)");
 }
 

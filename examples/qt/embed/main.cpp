@@ -1,6 +1,6 @@
 // A date field on a Qt form: the control is a widget like any other. With --once the window is
 // shown and the program ends at once (a check that it builds, links and starts).
-#include "hosts/qt/mask_vorn_widget.h"
+#include "mkvorn/hosts/qt/mask_vorn_widget.h"
 
 #include <QApplication>
 #include <QFormLayout>

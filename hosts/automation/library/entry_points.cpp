@@ -1,8 +1,8 @@
 // The control library mkVorn: the four entry points through which a container registers it,
 // creates its class and asks whether it may unload it. Each hands over to the runtime.
-#include "hosts/automation/runtime.h"
-#include "hosts/automation/server.h"
-#include "shell/interface_info.h"
+#include "mkvorn/hosts/automation/runtime.h"
+#include "mkvorn/hosts/automation/server.h"
+#include "mkvorn/shell/interface_info.h"
 
 #include <climits>
 #include <cstdlib>

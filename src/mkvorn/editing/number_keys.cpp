@@ -3,12 +3,12 @@
 // written over. Backspace and Delete remove digits and format what is left. Each key handler only
 // works out the display and the caret; the box then edits in its own way and the change handler
 // puts the computed display in place of whatever the box made of the key.
-#include "editing/handlers.h"
-#include "host/error.h"
-#include "host/events.h"
-#include "mask/number_format.h"
-#include "mask/state.h"
-#include "mask/text.h"
+#include "mkvorn/editing/handlers.h"
+#include "mkvorn/host/error.h"
+#include "mkvorn/host/events.h"
+#include "mkvorn/mask/number_format.h"
+#include "mkvorn/mask/state.h"
+#include "mkvorn/mask/text.h"
 
 #include <string>
 #include <string_view>

@@ -2,12 +2,12 @@
 // character overwrites the next input position at or after the caret, literals are skipped, and
 // Backspace and Delete put "_" back instead of removing characters. Without a template the box is
 // a plain text box and the handlers only pass the notifications on.
-#include "editing/handlers.h"
-#include "host/error.h"
-#include "host/events.h"
-#include "mask/compile.h"
-#include "mask/state.h"
-#include "mask/text.h"
+#include "mkvorn/editing/handlers.h"
+#include "mkvorn/host/error.h"
+#include "mkvorn/host/events.h"
+#include "mkvorn/mask/compile.h"
+#include "mkvorn/mask/state.h"
+#include "mkvorn/mask/text.h"
 
 namespace mkvorn::editing {
 

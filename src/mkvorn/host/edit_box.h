@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/colour.h"
-#include "host/font.h"
+#include "mkvorn/host/colour.h"
+#include "mkvorn/host/font.h"
 
 namespace mkvorn::host {
 

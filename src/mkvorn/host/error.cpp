@@ -1,4 +1,4 @@
-#include "host/error.h"
+#include "mkvorn/host/error.h"
 
 #include <limits>
 #include <utility>
@@ -7,6 +7,8 @@ namespace mkvorn {
 
 std::string_view describeError(int32_t number) noexcept {
   switch (number) {
+    case kErrInvalidCall:
+      return "Invalid procedure call or argument";
     case kErrOverflow:
       return "Overflow";
     case kErrTypeMismatch:

@@ -9,7 +9,8 @@
 
 namespace mkvorn {
 
-/// Error numbers raised by the control and its hosts.
+/// Error numbers raised by the control and its hosts; describeError gives their texts.
+inline constexpr int32_t kErrInvalidCall = 5;
 inline constexpr int32_t kErrOverflow = 6;
 inline constexpr int32_t kErrTypeMismatch = 13;
 inline constexpr int32_t kErrInvalidPropertyValue = 380;
@@ -19,7 +20,8 @@ inline constexpr std::string_view kControlSource = "mkVorn";
 /// The source that default initialisation gives the errors it passes on.
 inline constexpr std::string_view kInitPropertiesSource = "MaskVorn";
 
-/// The standard description of an error number ("Overflow" for 6, "Type mismatch" for 13,
+/// The standard description of an error number ("Invalid procedure call or argument" for 5,
+/// "Overflow" for 6, "Type mismatch" for 13,
 /// "Invalid property value" for 380); an empty view for a number without one.
 std::string_view describeError(int32_t number) noexcept;
 

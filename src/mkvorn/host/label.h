@@ -1,7 +1,7 @@
 // The label Label1 of the control's surface. It only holds the font that saving compares against.
 #pragma once
 
-#include "host/font.h"
+#include "mkvorn/host/font.h"
 
 namespace mkvorn::host {
 

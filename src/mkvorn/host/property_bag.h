@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "host/variant.h"
+#include "mkvorn/host/variant.h"
 
 namespace mkvorn::host {
 

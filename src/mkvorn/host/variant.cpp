@@ -1,7 +1,7 @@
-#include "host/variant.h"
+#include "mkvorn/host/variant.h"
 
-#include "host/error.h"
-#include "host/locale.h"
+#include "mkvorn/host/error.h"
+#include "mkvorn/host/locale.h"
 
 #include <array>
 #include <charconv>

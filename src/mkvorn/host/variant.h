@@ -7,8 +7,8 @@
 #include <string>
 #include <variant>
 
-#include "host/colour.h"
-#include "host/font.h"
+#include "mkvorn/host/colour.h"
+#include "mkvorn/host/font.h"
 
 namespace mkvorn::host {
 

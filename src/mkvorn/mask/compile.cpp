@@ -1,9 +1,9 @@
-#include "mask/compile.h"
+#include "mkvorn/mask/compile.h"
 
-#include "host/error.h"
-#include "mask/state.h"
-#include "mask/text.h"
-#include "mask/value.h"
+#include "mkvorn/host/error.h"
+#include "mkvorn/mask/state.h"
+#include "mkvorn/mask/text.h"
+#include "mkvorn/mask/value.h"
 
 #include <cstddef>
 #include <utility>

@@ -1,7 +1,7 @@
-#include "mask/number_format.h"
+#include "mkvorn/mask/number_format.h"
 
-#include "mask/state.h"
-#include "mask/text.h"
+#include "mkvorn/mask/state.h"
+#include "mkvorn/mask/text.h"
 
 #include <algorithm>
 #include <array>

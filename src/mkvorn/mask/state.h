@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <string>
 
-#include "host/colour.h"
-#include "host/edit_box.h"
-#include "host/events.h"
-#include "host/font.h"
-#include "host/label.h"
-#include "host/locale.h"
-#include "host/site.h"
-#include "host/surface.h"
+#include "mkvorn/host/colour.h"
+#include "mkvorn/host/edit_box.h"
+#include "mkvorn/host/events.h"
+#include "mkvorn/host/font.h"
+#include "mkvorn/host/label.h"
+#include "mkvorn/host/locale.h"
+#include "mkvorn/host/site.h"
+#include "mkvorn/host/surface.h"
 
 namespace mkvorn::mask {
 

@@ -38,8 +38,4 @@ bool IsSeparatorAt(const State& state, std::u16string_view text, int64_t pos);
 /// True when the character at 1-based `pos` is a literal "." or ",".
 bool IsMaskSeparatorAt(std::u16string_view text, int64_t pos);
 
-/// UTF-8 and UTF-16 conversions for the edges of the library (tools, files, messages).
-std::string toUtf8(std::u16string_view text);
-std::u16string fromUtf8(std::string_view text);
-
 }  // namespace mkvorn::mask

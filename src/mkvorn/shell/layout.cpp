@@ -1,6 +1,6 @@
 // The control's layout in its container: the surface works in the container's scale units, and
 // both edit boxes cover the whole control, one on top of the other.
-#include "shell/mask_vorn.h"
+#include "mkvorn/shell/mask_vorn.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,9 @@
-#include "shell/mask_vorn.h"
+#include "mkvorn/shell/mask_vorn.h"
 
-#include "editing/handlers.h"
-#include "mask/compile.h"
-#include "mask/text.h"
-#include "mask/value.h"
+#include "mkvorn/editing/handlers.h"
+#include "mkvorn/mask/compile.h"
+#include "mkvorn/mask/text.h"
+#include "mkvorn/mask/value.h"
 
 namespace mkvorn {
 

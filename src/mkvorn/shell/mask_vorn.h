@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "host/colour.h"
-#include "host/events.h"
-#include "host/font.h"
-#include "host/property_bag.h"
-#include "host/site.h"
-#include "mask/state.h"
+#include "mkvorn/host/colour.h"
+#include "mkvorn/host/events.h"
+#include "mkvorn/host/font.h"
+#include "mkvorn/host/property_bag.h"
+#include "mkvorn/host/site.h"
+#include "mkvorn/mask/state.h"
 
 namespace mkvorn {
 

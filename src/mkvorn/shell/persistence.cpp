@@ -2,10 +2,10 @@
 // saving and loading of the settings through the container's property bag. Loading applies every
 // value through the public setters, the mask first, so that the saved text is formatted into the
 // compiled mask; saving and loading stop at the first failure and keep what was done before it.
-#include "host/colour.h"
-#include "host/error.h"
-#include "host/variant.h"
-#include "shell/mask_vorn.h"
+#include "mkvorn/host/colour.h"
+#include "mkvorn/host/error.h"
+#include "mkvorn/host/variant.h"
+#include "mkvorn/shell/mask_vorn.h"
 
 #include <cstdint>
 #include <string>

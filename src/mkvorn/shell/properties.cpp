@@ -1,7 +1,7 @@
 // The simple properties and the two plain methods. A setter stores its field first, then applies
 // the value to the boxes, and reports the change last; a box that refuses the value ends the
 // setter with the field already stored and nothing reported.
-#include "shell/mask_vorn.h"
+#include "mkvorn/shell/mask_vorn.h"
 
 #include <utility>
 

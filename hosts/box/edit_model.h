@@ -1,16 +1,15 @@
 // The editing rules of an edit box, kept apart from any toolkit: the text with its anchor and
 // caret, the writes from code, and the box's own edit of a typed character code or of a key.
-// The reference box keeps its whole state here; a box on a toolkit widget loads the widget's text
-// and selection, edits here and shows the result.
+// Every box of every host keeps its whole state here; a toolkit widget only shows it.
 #pragma once
 
-#include "host/locale.h"
+#include "mkvorn/host/locale.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace mkvorn::reference {
+namespace mkvorn::box {
 
 /// Where a box's cut and copy put text and where its paste key takes text from.
 class ClipboardAccess {
@@ -24,6 +23,15 @@ class ClipboardAccess {
   ClipboardAccess() = default;
   ClipboardAccess(const ClipboardAccess&) = default;
   ClipboardAccess& operator=(const ClipboardAccess&) = default;
+};
+
+/// A clipboard of the host's own, in memory: one per headless host.
+class Clipboard final : public ClipboardAccess {
+ public:
+  std::u16string clipboardText() const override { return Text; }
+  void setClipboardText(std::u16string_view text) override { Text.assign(text); }
+
+  std::u16string Text;
 };
 
 /// The text, selection and editing of one edit box. Positions are 0-based; the anchor is the
@@ -41,9 +49,7 @@ class EditModel {
   /// Replaces the whole text, caret and anchor to 0, only when `text` differs from the text
   /// held; returns whether it did.
   bool setText(std::u16string_view text);
-  /// Takes over the text and both ends as a widget shows them, without any check.
-  void load(std::u16string_view text, int32_t anchor, int32_t caret);
-  /// Takes over both ends as a widget shows them, without any check.
+  /// Takes over both ends as a widget moved them itself (a mouse drag), without any check.
   void setEnds(int32_t anchor, int32_t caret);
 
   int32_t anchor() const;
@@ -102,4 +108,4 @@ class EditModel {
   std::u16string m_passwordChar;
 };
 
-}  // namespace mkvorn::reference
+}  // namespace mkvorn::box

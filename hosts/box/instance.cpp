@@ -1,6 +1,6 @@
-#include "hosts/reference/instance.h"
+#include "mkvorn/hosts/box/instance.h"
 
-namespace mkvorn::reference {
+namespace mkvorn::box {
 
 namespace {
 
@@ -28,4 +28,4 @@ Instance::~Instance() {
   m_control.UserControl_Terminate();
 }
 
-}  // namespace mkvorn::reference
+}  // namespace mkvorn::box

@@ -3,6 +3,8 @@
 #   BINARY_DIR   the project's build directory     SOURCE_DIR  the example's sources
 #   WORK_DIR     a scratch directory               GENERATOR   the CMake generator
 #   BUILD_TYPE, CXX_FLAGS, LINKER_FLAGS, CXX_COMPILER: as the project was built
+#   PROGRAM      the example's program, started with PROGRAM_ARGS
+#   HIDDEN       packages the example must build without: find_package finds none of them
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(prefix "${WORK_DIR}/prefix")
 set(build "${WORK_DIR}/build")
@@ -15,9 +17,13 @@ function(step)
 endfunction()
 
 step(${CMAKE_COMMAND} --install "${BINARY_DIR}" --prefix "${prefix}")
-step(${CMAKE_COMMAND} -S "${SOURCE_DIR}" -B "${build}" -G "${GENERATOR}"
+set(hidden_args)
+foreach(package IN LISTS HIDDEN)
+  list(APPEND hidden_args "-DCMAKE_DISABLE_FIND_PACKAGE_${package}=ON")
+endforeach()
+step(${CMAKE_COMMAND} -S "${SOURCE_DIR}" -B "${build}" -G "${GENERATOR}" ${hidden_args}
   "-DCMAKE_PREFIX_PATH=${prefix}" "-DCMAKE_BUILD_TYPE=${BUILD_TYPE}"
   "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}" "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
   "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}")
 step(${CMAKE_COMMAND} --build "${build}")
-step(${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen "${build}/mkvorn-qt-embed" --once)
+step(${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen "${build}/${PROGRAM}" ${PROGRAM_ARGS})

@@ -1,12 +1,13 @@
-#include "host/error.h"
-#include "hosts/reference/reference_host.h"
+#include "mkvorn/hosts/box/fixed_locale.h"
+
+#include "mkvorn/host/error.h"
 
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <utility>
 
-namespace mkvorn::reference {
+namespace mkvorn::box {
 
 namespace {
 
@@ -249,4 +250,4 @@ int16_t FixedLocale::codeFromChar(char16_t ch) const {
   return code ? static_cast<int16_t>(*code) : kQuestionMark;
 }
 
-}  // namespace mkvorn::reference
+}  // namespace mkvorn::box

@@ -1,12 +1,12 @@
-#include "hosts/reference/edit_model.h"
+#include "mkvorn/hosts/box/edit_model.h"
 
-#include "host/error.h"
-#include "host/events.h"
+#include "mkvorn/host/error.h"
+#include "mkvorn/host/events.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-namespace mkvorn::reference {
+namespace mkvorn::box {
 
 namespace keys = host::keys;
 
@@ -40,13 +40,6 @@ bool EditModel::setText(std::u16string_view text) {
   m_anchor = 0;
   m_caret = 0;
   return true;
-}
-
-void EditModel::load(std::u16string_view text, int32_t anchor, int32_t caret) {
-  if (text != m_text) {
-    m_text.assign(text);
-  }
-  setEnds(anchor, caret);
 }
 
 void EditModel::setEnds(int32_t anchor, int32_t caret) {
@@ -266,4 +259,4 @@ void EditModel::moveCaret(int32_t position, bool extend) {
   }
 }
 
-}  // namespace mkvorn::reference
+}  // namespace mkvorn::box

@@ -1,0 +1,300 @@
+#include "mkvorn/hosts/box/edit_box.h"
+
+#include "mkvorn/host/error.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace mkvorn::box {
+
+EditBox::EditBox(const host::Locale& locale, ClipboardAccess& clipboard)
+    : m_locale(&locale), m_model(locale, clipboard), m_font(host::makeFont()) {}
+
+void EditBox::setLocale(const host::Locale& locale) {
+  m_locale = &locale;
+  m_model.setLocale(locale);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Operations from code
+
+void EditBox::setEvents(host::EventSink* sink) {
+  m_events = sink;
+}
+
+std::u16string EditBox::text() const {
+  return m_model.text();
+}
+
+void EditBox::setText(std::u16string_view text) {
+  // Writing the text the box already shows does nothing at all; this is what ends the nesting
+  // when a change handler writes the box it is handling.
+  if (m_model.setText(text)) {
+    present(true);
+    notifyChange();
+  }
+}
+
+int32_t EditBox::selStart() const {
+  return m_model.selStart();
+}
+
+void EditBox::setSelStart(int32_t start) {
+  m_model.setSelStart(start);
+  present(false);
+}
+
+int32_t EditBox::selLength() const {
+  return m_model.selLength();
+}
+
+void EditBox::setSelLength(int32_t length) {
+  m_model.setSelLength(length);
+  present(false);
+}
+
+std::u16string EditBox::selText() const {
+  return m_model.selText();
+}
+
+int32_t EditBox::maxLength() const {
+  return m_model.maxLength();
+}
+
+void EditBox::setMaxLength(int32_t length) {
+  m_model.setMaxLength(length);
+}
+
+void EditBox::setEnabled(bool enabled) {
+  m_enabled = enabled;
+}
+
+void EditBox::setVisible(bool visible) {
+  m_visible = visible;
+}
+
+void EditBox::setLocked(bool locked) {
+  m_model.setLocked(locked);
+}
+
+void EditBox::setBackColor(host::Colour colour) {
+  m_backColor = colour;
+}
+
+void EditBox::setPasswordChar(std::u16string_view passwordChar) {
+  m_model.setPasswordChar(passwordChar);
+}
+
+host::FontRef EditBox::font() const {
+  return m_font;
+}
+
+void EditBox::setFont(host::FontRef font) {
+  m_font = std::move(font);
+}
+
+float EditBox::height() const {
+  return std::max(m_height, m_minimumHeight);
+}
+
+void EditBox::setHeight(float height) {
+  m_height = height;
+}
+
+float EditBox::width() const {
+  return m_width;
+}
+
+void EditBox::setWidth(float width) {
+  m_width = width;
+}
+
+void EditBox::setTop(float top) {
+  m_top = top;
+}
+
+void EditBox::setLeft(float left) {
+  m_left = left;
+}
+
+void EditBox::setFocus() {
+  if (m_focusRefusal) {
+    raiseError(*m_focusRefusal);
+  }
+  if (m_focusPeer != nullptr) {
+    m_focusPeer->m_hasFocus = false;
+  }
+  m_hasFocus = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// User actions
+
+void EditBox::show(bool /*textChanged*/) {}
+
+void EditBox::perform(const std::function<void()>& action) {
+  action();
+}
+
+template <class Action>
+void EditBox::userAction(Action&& action) {
+  // Only the outermost action shows the model, once, when it ends (even when it fails).
+  struct Depth {
+    EditBox& Box;
+    explicit Depth(EditBox& box) : Box(box) { ++Box.m_actionDepth; }
+    ~Depth() {
+      if (--Box.m_actionDepth == 0 && (Box.m_shownTextStale || Box.m_shownEndsStale)) {
+        const bool textChanged = std::exchange(Box.m_shownTextStale, false);
+        Box.m_shownEndsStale = false;
+        Box.show(textChanged);
+      }
+    }
+    Depth(const Depth&) = delete;
+    Depth& operator=(const Depth&) = delete;
+  };
+  perform([this, &action] {
+    const Depth depth(*this);
+    if (acceptsUserActions()) {
+      action();
+    }
+  });
+}
+
+void EditBox::present(bool textChanged) {
+  if (m_actionDepth > 0) {
+    m_shownTextStale = m_shownTextStale || textChanged;
+    m_shownEndsStale = true;
+    return;
+  }
+  show(textChanged);
+}
+
+void EditBox::notifyChange() {
+  if (m_events != nullptr) {
+    m_events->Change();
+  }
+}
+
+void EditBox::keystroke(const Keystroke& stroke) {
+  userAction([this, &stroke] {
+    int16_t KeyCode = stroke.KeyCode;
+    int16_t Shift = stroke.Shift;
+    // The receiver may be changed by any notification, so it is looked up before each one.
+    if (m_events != nullptr) {
+      m_events->KeyDown(KeyCode, Shift);
+    }
+    bool changed = false;
+    if (stroke.KeyAscii) {
+      int16_t KeyAscii = *stroke.KeyAscii;
+      if (m_events != nullptr) {
+        m_events->KeyPress(KeyAscii);
+      }
+      changed = m_model.editForCode(KeyAscii);
+    } else {
+      changed = m_model.actOnKey(KeyCode, Shift);
+    }
+    present(changed);
+    if (changed) {
+      notifyChange();
+    }
+    if (m_events != nullptr) {
+      m_events->KeyUp(KeyCode, Shift);
+    }
+  });
+}
+
+void EditBox::typeChar(char16_t ch) {
+  keystroke(typing(ch, *m_locale));
+}
+
+void EditBox::pressKey(int16_t KeyCode, int16_t Shift) {
+  keystroke(pressing(KeyCode, Shift));
+}
+
+void EditBox::pasteText(std::u16string_view pasted) {
+  const std::u16string copy(pasted);
+  userAction([this, &copy] {
+    const bool changed = m_model.paste(copy);
+    present(changed);
+    if (changed) {
+      notifyChange();
+    }
+  });
+}
+
+void EditBox::cutSelection() {
+  userAction([this] {
+    const bool changed = m_model.cut();
+    present(changed);
+    if (changed) {
+      notifyChange();
+    }
+  });
+}
+
+void EditBox::copySelection() {
+  userAction([this] { m_model.copy(); });
+}
+
+void EditBox::deleteSelection() {
+  userAction([this] {
+    const bool changed = m_model.removeSelection();
+    present(changed);
+    if (changed) {
+      notifyChange();
+    }
+  });
+}
+
+void EditBox::selectAll() {
+  userAction([this] {
+    m_model.setEnds(0, static_cast<int32_t>(m_model.text().size()));
+    present(false);
+  });
+}
+
+void EditBox::moveEnds(int32_t anchor, int32_t caret) {
+  m_model.setEnds(anchor, caret);
+}
+
+void EditBox::mouseDown(int16_t Button, int16_t Shift, float X, float Y) {
+  userAction([&] {
+    if (m_events != nullptr) {
+      m_events->MouseDown(Button, Shift, X, Y);
+    }
+  });
+}
+
+void EditBox::mouseMove(int16_t Button, int16_t Shift, float X, float Y) {
+  userAction([&] {
+    if (m_events != nullptr) {
+      m_events->MouseMove(Button, Shift, X, Y);
+    }
+  });
+}
+
+void EditBox::mouseUp(int16_t Button, int16_t Shift, float X, float Y) {
+  userAction([&] {
+    if (m_events != nullptr) {
+      m_events->MouseUp(Button, Shift, X, Y);
+    }
+  });
+}
+
+void EditBox::click() {
+  userAction([this] {
+    if (m_events != nullptr) {
+      m_events->Click();
+    }
+  });
+}
+
+void EditBox::dblClick() {
+  userAction([this] {
+    if (m_events != nullptr) {
+      m_events->DblClick();
+    }
+  });
+}
+
+}  // namespace mkvorn::box

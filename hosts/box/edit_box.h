@@ -1,0 +1,152 @@
+// The edit box of every host: the editing model (text, anchor and caret, limits, the box's own
+// edits), the keystroke pipeline that runs a user's key through the box's notifications in the
+// documented order, and the menu verbs. Written once, used by every host: a headless host uses
+// this box as it is; a toolkit box derives from it and only shows the model, as a widget shows
+// a document.
+#pragma once
+
+#include "mkvorn/host/colour.h"
+#include "mkvorn/host/edit_box.h"
+#include "mkvorn/host/events.h"
+#include "mkvorn/host/font.h"
+#include "mkvorn/host/locale.h"
+#include "mkvorn/hosts/box/edit_model.h"
+#include "mkvorn/hosts/box/keystroke.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace mkvorn::box {
+
+/// One edit box (txtText or txtNumber). Operations from code follow host::EditBox; user actions
+/// run the whole keystroke pipeline: key-down, key-press (character keys), the box's own edit,
+/// change (when the text changed), key-up. A disabled or hidden box drops user actions whole.
+/// Geometry is kept as given, in the surface's scale units.
+class EditBox : public host::EditBox {
+ public:
+  /// `locale` gives the code page of typed characters; `locale` and `clipboard` must outlive the
+  /// box (setLocale replaces the locale).
+  EditBox(const host::Locale& locale, ClipboardAccess& clipboard);
+  ~EditBox() override = default;
+  EditBox(const EditBox&) = delete;
+  EditBox& operator=(const EditBox&) = delete;
+  EditBox(EditBox&&) = delete;
+  EditBox& operator=(EditBox&&) = delete;
+
+  void setEvents(host::EventSink* sink) override;
+  std::u16string text() const override;
+  void setText(std::u16string_view text) override;
+  int32_t selStart() const override;
+  void setSelStart(int32_t start) override;
+  int32_t selLength() const override;
+  void setSelLength(int32_t length) override;
+  std::u16string selText() const override;
+  int32_t maxLength() const override;
+  void setMaxLength(int32_t length) override;
+  void setEnabled(bool enabled) override;
+  void setVisible(bool visible) override;
+  void setLocked(bool locked) override;
+  void setBackColor(host::Colour colour) override;
+  void setPasswordChar(std::u16string_view passwordChar) override;
+  host::FontRef font() const override;
+  void setFont(host::FontRef font) override;
+  float height() const override;
+  void setHeight(float height) override;
+  float width() const override;
+  void setWidth(float width) override;
+  void setTop(float top) override;
+  void setLeft(float left) override;
+  void setFocus() override;
+
+  // State that hosts, tools and tests read.
+  const EditModel& model() const { return m_model; }
+  const host::Locale& locale() const { return *m_locale; }
+  void setLocale(const host::Locale& locale);
+  bool enabled() const { return m_enabled; }
+  bool visible() const { return m_visible; }
+  bool locked() const { return m_model.locked(); }
+  bool hasFocus() const { return m_hasFocus; }
+  void setHasFocus(bool focus) { m_hasFocus = focus; }
+  host::Colour backColor() const { return m_backColor; }
+  const std::u16string& passwordChar() const { return m_model.passwordChar(); }
+  float top() const { return m_top; }
+  float left() const { return m_left; }
+  /// The caret (active end of the selection); the anchor is the other end.
+  int32_t caret() const { return m_model.caret(); }
+  int32_t anchor() const { return m_model.anchor(); }
+  /// Whether Enter types a line break (CR LF); a single-line box takes none.
+  void setTakesLineBreaks(bool takes) { m_model.setTakesLineBreaks(takes); }
+  /// The smallest height the box takes, whatever height is set (0: none).
+  void setMinimumHeight(float height) { m_minimumHeight = height; }
+  /// When set, setFocus raises this error (a box that cannot take the focus).
+  void setFocusRefusal(std::optional<int32_t> errorNumber) { m_focusRefusal = errorNumber; }
+  /// The box that loses the focus when this one takes it (the other box of the same surface).
+  void setFocusPeer(EditBox* peer) { m_focusPeer = peer; }
+
+  // User actions.
+  /// One keystroke through the whole pipeline.
+  void keystroke(const Keystroke& stroke);
+  void keystroke(int16_t KeyCode, int16_t Shift, std::optional<int16_t> KeyAscii) {
+    keystroke(Keystroke{KeyCode, Shift, KeyAscii});
+  }
+  /// Types one character as one keystroke (key code from keyForChar, code from the code page).
+  void typeChar(char16_t ch);
+  /// A keystroke of a key without a character: Delete, Left, Right, Home, End, ...
+  void pressKey(int16_t KeyCode, int16_t Shift = 0);
+  /// A paste that is not a keystroke (a menu, a middle button, a drop): `pasted` over the
+  /// selection, cut to the room the maximum length leaves, then change when the text changed.
+  void pasteText(std::u16string_view pasted);
+  /// The menu's Cut, Copy, Delete and Select All.
+  void cutSelection();
+  void copySelection();
+  void deleteSelection();
+  void selectAll();
+  /// Takes over a selection that the user made on the toolkit's own (a mouse drag).
+  void moveEnds(int32_t anchor, int32_t caret);
+  void mouseDown(int16_t Button, int16_t Shift, float X, float Y);
+  void mouseMove(int16_t Button, int16_t Shift, float X, float Y);
+  void mouseUp(int16_t Button, int16_t Shift, float X, float Y);
+  void click();
+  void dblClick();
+
+ protected:
+  /// Shows the model after it changed: its text when `textChanged`, and its caret and selection.
+  /// Inside a user action this is called once, when the outermost action ends; a write from
+  /// code outside one shows at once. The headless box shows nothing.
+  virtual void show(bool textChanged);
+  /// Runs one user action. A toolkit box overrides it to keep errors out of its event loop.
+  virtual void perform(const std::function<void()>& action);
+  bool acceptsUserActions() const { return m_enabled && m_visible; }
+
+ private:
+  template <class Action>
+  void userAction(Action&& action);
+  /// Notes that the model changed and shows it now or when the outermost action ends.
+  void present(bool textChanged);
+  void notifyChange();
+
+  const host::Locale* m_locale;
+  EditModel m_model;
+  host::EventSink* m_events = nullptr;
+  bool m_enabled = true;
+  bool m_visible = true;
+  bool m_hasFocus = false;
+  host::Colour m_backColor = host::kWindowBackground;
+  host::FontRef m_font;
+  float m_height = 0;
+  float m_minimumHeight = 0;
+  float m_width = 0;
+  float m_top = 0;
+  float m_left = 0;
+  std::optional<int32_t> m_focusRefusal;
+  EditBox* m_focusPeer = nullptr;
+  // User actions in progress (a paste may run keystrokes inside itself).
+  int m_actionDepth = 0;
+  bool m_shownTextStale = false;
+  bool m_shownEndsStale = false;
+};
+
+}  // namespace mkvorn::box

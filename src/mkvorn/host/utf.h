@@ -1,0 +1,15 @@
+// UTF-8 and UTF-16 conversions for the edges of the library: tools, files, messages and
+// toolkits that speak UTF-8. The control itself works in UTF-16 throughout.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace mkvorn {
+
+/// `text` in UTF-8; a lone surrogate becomes U+FFFD.
+std::string toUtf8(std::u16string_view text);
+/// `text` in UTF-16; every malformed sequence becomes U+FFFD.
+std::u16string fromUtf8(std::string_view text);
+
+}  // namespace mkvorn
