@@ -6,16 +6,18 @@
 #include "mkvorn/hosts/automation/values.h"
 #include "mkvorn/shell/interface_info.h"
 
+#include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <system_error>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,21 +96,94 @@ std::vector<Record> records(const LibraryFiles& files) {
   return out;
 }
 
+// An open file descriptor, closed when it goes.
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : m_fd(fd) {}
+  Fd(Fd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+  Fd& operator=(Fd&& other) noexcept {
+    std::swap(m_fd, other.m_fd);
+    return *this;
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (m_fd >= 0) {
+      ::close(m_fd);
+    }
+  }
+  bool valid() const { return m_fd >= 0; }
+  int get() const { return m_fd; }
+  /// Gives up the descriptor to a new owner.
+  int release() { return std::exchange(m_fd, -1); }
+
+ private:
+  int m_fd = -1;
+};
+
+// Every name below the registry directory is opened from the descriptor of the key that holds
+// it, one name at a time and never through a symbolic link, so that nothing outside the registry
+// can be reached, written or removed through it.
+constexpr int kKeyFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// A FIFO or a device must not block an open: only regular files are read or written anyway.
+constexpr int kValueFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+
+enum class EntryKind { Missing, Key, Value, Other };
+
+// What `name` in the key `keyFd` is, the name itself and not what a link points to. A regular
+// file is a value; a symbolic link, a FIFO, a socket or a device is Other.
+EntryKind kindOf(int keyFd, const std::string& name) {
+  struct stat info {};
+  if (::fstatat(keyFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    return errno == ENOENT ? EntryKind::Missing : EntryKind::Other;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    return EntryKind::Key;
+  }
+  return S_ISREG(info.st_mode) ? EntryKind::Value : EntryKind::Other;
+}
+
+std::vector<std::string> pathParts(std::string_view key) {
+  std::vector<std::string> parts;
+  for (const fs::path& part : fs::path(key)) {
+    parts.push_back(part.string());
+  }
+  return parts;
+}
+
+// The key at `parts` below `rootFd`; an invalid descriptor when some part is missing (`missing`
+// set) or is anything other than a plain directory.
+Fd openKey(int rootFd, const std::vector<std::string>& parts, bool& missing) {
+  missing = false;
+  Fd key(::fcntl(rootFd, F_DUPFD_CLOEXEC, 0));
+  for (const std::string& part : parts) {
+    if (!key.valid()) {
+      return key;
+    }
+    const int next = ::openat(key.get(), part.c_str(), kKeyFlags);
+    missing = next < 0 && errno == ENOENT;
+    key = Fd(next);
+  }
+  return key;
+}
+
 // The registry directory named by the environment, when it exists and may be written. A
 // directory without any write permission counts as read-only even for a privileged user.
-std::optional<fs::path> writableRegistry() {
+Fd openWritableRegistry() {
   const char* named = mkvRegistryPath();
   if (named == nullptr) {
-    return std::nullopt;
+    return {};
   }
+  Fd root(::open(named, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   struct stat info {};
-  if (::stat(named, &info) != 0 || !S_ISDIR(info.st_mode)) {
-    return std::nullopt;
+  if (!root.valid() || ::fstat(root.get(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    return {};
   }
   if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(named, W_OK) != 0) {
-    return std::nullopt;
+    return {};
   }
-  return fs::path(named);
+  return root;
 }
 
 // A key path that stays inside the registry: relative, without "." or ".." parts.
@@ -124,20 +199,62 @@ bool isKeyPath(std::string_view key) {
   return true;
 }
 
-std::optional<std::string> readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    return std::nullopt;
+std::optional<std::string> readAll(int fd) {
+  std::string text;
+  std::array<char, 4096> buffer{};
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    if (n == 0) {
+      return text;
+    }
+    if (n < 0 && errno != EINTR) {
+      return std::nullopt;
+    }
+    if (n > 0) {
+      text.append(buffer.data(), static_cast<size_t>(n));
+    }
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+}
+
+bool writeAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno != EINTR) {
+      return false;
+    }
+    if (n > 0) {
+      text.remove_prefix(static_cast<size_t>(n));
+    }
+  }
+  return true;
+}
+
+// The value file `name` of `keyFd`, opened only when it is a regular file; to be written, it must
+// also have no other name, so that no write reaches a file outside the registry through a hard
+// link.
+Fd openValue(int keyFd, const std::string& name, int access) {
+  if (kindOf(keyFd, name) != EntryKind::Value) {
+    return {};
+  }
+  Fd value(::openat(keyFd, name.c_str(), access | kValueFlags));
+  struct stat info {};
+  if (!value.valid() || ::fstat(value.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      (access != O_RDONLY && info.st_nlink != 1)) {
+    return {};
+  }
+  return value;
+}
+
+// Gives a value back the content it had before registration rewrote it.
+bool replaceContent(int keyFd, const std::string& name, std::string_view text) {
+  const Fd value = openValue(keyFd, name, O_WRONLY);
+  return value.valid() && ::ftruncate(value.get(), 0) == 0 && writeAll(value.get(), text);
 }
 
 // The writes of one registration, taken back in reverse order when one of them fails.
 class Transaction {
  public:
-  explicit Transaction(fs::path root) : m_root(std::move(root)) {}
+  explicit Transaction(Fd root) : m_root(std::move(root)) {}
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
   ~Transaction() {
@@ -147,81 +264,169 @@ class Transaction {
   }
 
   bool write(const Record& r) {
-    if (!makeKey(r.Key)) {
+    const Fd key = makeKey(r.Key);
+    if (!key.valid()) {
       return false;
     }
-    const fs::path file =
-        m_root / r.Key / (r.Name.empty() ? std::string(kDefaultValueFile) : r.Name);
-    std::error_code ec;
-    const bool existed = fs::exists(file, ec);
-    if (ec) {
-      return false;
-    }
-    std::optional<std::string> previous;
-    if (existed) {
-      previous = readFile(file);
-      if (!previous) {
-        return false;
+    const std::string name = r.Name.empty() ? std::string(kDefaultValueFile) : r.Name;
+    switch (kindOf(key.get(), name)) {
+      case EntryKind::Missing: {
+        const Fd value(::openat(key.get(), name.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (!value.valid()) {
+          return false;
+        }
+        m_journal.push_back({duplicate(key), name, Change::CreatedValue, {}});
+        return writeAll(value.get(), r.Value);
       }
+      case EntryKind::Value: {
+        const Fd value = openValue(key.get(), name, O_RDWR);
+        std::optional<std::string> previous;
+        if (value.valid()) {
+          previous = readAll(value.get());
+        }
+        if (!previous) {
+          return false;
+        }
+        m_journal.push_back({duplicate(key), name, Change::RewroteValue, std::move(*previous)});
+        return ::ftruncate(value.get(), 0) == 0 && ::lseek(value.get(), 0, SEEK_SET) == 0 &&
+               writeAll(value.get(), r.Value);
+      }
+      case EntryKind::Key:
+      case EntryKind::Other:
+        break;
     }
-    m_journal.push_back({file, false, previous});
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << r.Value;
-    out.close();
-    return static_cast<bool>(out);
+    return false;
   }
 
   void commit() { m_committed = true; }
 
  private:
+  enum class Change { CreatedKey, CreatedValue, RewroteValue };
   struct Entry {
-    fs::path Path;
-    bool CreatedKey;
-    std::optional<std::string> Previous;
+    Fd Parent;
+    std::string Name;
+    Change What;
+    std::string Previous;
   };
 
-  bool makeKey(const std::string& key) {
-    fs::path path = m_root;
-    for (const fs::path& part : fs::path(key)) {
-      path /= part;
-      std::error_code ec;
-      if (fs::is_directory(path, ec)) {
-        continue;
+  static Fd duplicate(const Fd& fd) { return Fd(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0)); }
+
+  // Opens `key`, making the parts that are missing; an invalid descriptor when a part is there
+  // but is not a plain directory.
+  Fd makeKey(const std::string& key) {
+    Fd current = duplicate(m_root);
+    for (const std::string& part : pathParts(key)) {
+      if (!current.valid()) {
+        return current;
       }
-      if (!fs::create_directory(path, ec) || ec) {
-        return false;
+      Fd next(::openat(current.get(), part.c_str(), kKeyFlags));
+      if (!next.valid() && errno == ENOENT) {
+        if (::mkdirat(current.get(), part.c_str(), 0777) != 0) {
+          return {};
+        }
+        m_journal.push_back({duplicate(current), part, Change::CreatedKey, {}});
+        next = Fd(::openat(current.get(), part.c_str(), kKeyFlags));
       }
-      m_journal.push_back({path, true, std::nullopt});
+      current = std::move(next);
     }
-    return true;
+    return current;
   }
 
   void rollBack() noexcept {
     for (auto it = m_journal.rbegin(); it != m_journal.rend(); ++it) {
-      std::error_code ec;
-      if (it->CreatedKey || !it->Previous) {
-        fs::remove(it->Path, ec);
-      } else {
-        std::ofstream out(it->Path, std::ios::binary | std::ios::trunc);
-        out << *it->Previous;
+      switch (it->What) {
+        case Change::CreatedKey:
+          ::unlinkat(it->Parent.get(), it->Name.c_str(), AT_REMOVEDIR);
+          break;
+        case Change::CreatedValue:
+          ::unlinkat(it->Parent.get(), it->Name.c_str(), 0);
+          break;
+        case Change::RewroteValue:
+          replaceContent(it->Parent.get(), it->Name, it->Previous);
+          break;
       }
     }
   }
 
-  fs::path m_root;
+  Fd m_root;
   std::vector<Entry> m_journal;
   bool m_committed = false;
+};
+
+// The names in the key `keyFd`; std::nullopt when it cannot be listed.
+std::optional<std::vector<std::string>> namesIn(int keyFd) {
+  Fd listed(::openat(keyFd, ".", kKeyFlags));
+  DIR* dir = listed.valid() ? ::fdopendir(listed.get()) : nullptr;
+  if (dir == nullptr) {
+    return std::nullopt;
+  }
+  listed.release();  // the directory stream owns the descriptor now
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") {
+      names.emplace_back(name);
+    }
+  }
+  ::closedir(dir);
+  return names;
+}
+
+// True when everything in the key `keyFd`, down to the bottom, is a plain key or value.
+bool holdsOnlyKeysAndValues(int keyFd) {
+  const std::optional<std::vector<std::string>> names = namesIn(keyFd);
+  if (!names) {
+    return false;
+  }
+  for (const std::string& name : *names) {
+    const EntryKind kind = kindOf(keyFd, name);
+    if (kind == EntryKind::Value) {
+      continue;
+    }
+    const Fd inner = kind == EntryKind::Key ? Fd(::openat(keyFd, name.c_str(), kKeyFlags)) : Fd();
+    if (!inner.valid() || !holdsOnlyKeysAndValues(inner.get())) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Removes the key `name` of `parentFd` with everything in it; only keys and values are removed.
+bool removeKey(int parentFd, const std::string& name) {
+  const Fd key(::openat(parentFd, name.c_str(), kKeyFlags));
+  const std::optional<std::vector<std::string>> names =
+      key.valid() ? namesIn(key.get()) : std::nullopt;
+  if (!names) {
+    return false;
+  }
+  for (const std::string& inner : *names) {
+    const EntryKind kind = kindOf(key.get(), inner);
+    const bool removed = kind == EntryKind::Key     ? removeKey(key.get(), inner)
+                         : kind == EntryKind::Value ? ::unlinkat(key.get(), inner.c_str(), 0) == 0
+                                                    : kind == EntryKind::Missing;
+    if (!removed) {
+      return false;
+    }
+  }
+  return ::unlinkat(parentFd, name.c_str(), AT_REMOVEDIR) == 0;
+}
+
+// Where one of the keys that unregistration removes stands: its parent key, open, and its name.
+struct OwnedKey {
+  Fd Parent;
+  std::string Name;
 };
 
 }  // namespace
 
 MkvStatus registerServer(const LibraryFiles& files) {
   try {
-    const std::optional<fs::path> root = writableRegistry();
-    if (!root) {
+    Fd root = openWritableRegistry();
+    if (!root.valid()) {
       return SELFREG_E_CLASS;
     }
-    Transaction transaction(*root);
+    Transaction transaction(std::move(root));
     for (const Record& r : records(files)) {
       if (!transaction.write(r)) {
         return SELFREG_E_CLASS;
@@ -236,23 +441,57 @@ MkvStatus registerServer(const LibraryFiles& files) {
 
 MkvStatus unregisterServer() {
   try {
-    const std::optional<fs::path> root = writableRegistry();
-    if (!root) {
+    const Fd root = openWritableRegistry();
+    if (!root.valid()) {
       return SELFREG_E_CLASS;
     }
-    bool ok = true;
+    // Everything is looked at before anything goes, so that a refusal leaves the registry as it
+    // was. A key that is not there has nothing to remove.
+    std::vector<OwnedKey> owned;
     for (const std::string& key : ownedKeys()) {
-      std::error_code ec;
-      fs::remove_all(*root / key, ec);
-      ok = ok && !ec;
+      std::vector<std::string> parts = pathParts(key);
+      std::string name = std::move(parts.back());
+      parts.pop_back();
+      bool missing = false;
+      Fd parent = openKey(root.get(), parts, missing);
+      if (!parent.valid()) {
+        if (missing) {
+          continue;
+        }
+        return SELFREG_E_CLASS;
+      }
+      switch (kindOf(parent.get(), name)) {
+        case EntryKind::Missing:
+          continue;
+        case EntryKind::Key: {
+          const Fd inner(::openat(parent.get(), name.c_str(), kKeyFlags));
+          if (!inner.valid() || !holdsOnlyKeysAndValues(inner.get())) {
+            return SELFREG_E_CLASS;
+          }
+          break;
+        }
+        case EntryKind::Value:
+        case EntryKind::Other:
+          return SELFREG_E_CLASS;
+      }
+      owned.push_back({std::move(parent), std::move(name)});
     }
     for (const std::string& key : sharedKeys()) {
-      std::error_code ec;
-      const fs::path path = *root / key;
-      if (fs::is_directory(path, ec) && fs::is_empty(path, ec)) {
-        fs::remove(path, ec);
+      const EntryKind kind = kindOf(root.get(), key);
+      if (kind != EntryKind::Missing && kind != EntryKind::Key) {
+        return SELFREG_E_CLASS;
       }
-      ok = ok && !ec;
+    }
+
+    bool ok = true;
+    for (const OwnedKey& key : owned) {
+      ok = removeKey(key.Parent.get(), key.Name) && ok;
+    }
+    for (const std::string& key : sharedKeys()) {
+      // Only an empty key can be removed; one that still holds other libraries' records stays.
+      if (::unlinkat(root.get(), key.c_str(), AT_REMOVEDIR) != 0) {
+        ok = ok && (errno == ENOENT || errno == ENOTEMPTY || errno == EEXIST);
+      }
     }
     return ok ? S_OK : SELFREG_E_CLASS;
   } catch (...) {
@@ -285,13 +524,30 @@ MkvStatus mkvRegistryGetValue(const char* key, const char* name, char** value) {
     return E_INVALIDARG;
   }
   try {
-    std::error_code ec;
-    if (!fs::is_directory(root, ec)) {
+    const Fd rootFd(::open(root, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!rootFd.valid()) {
       return REGDB_E_READREGDB;
     }
-    const std::optional<std::string> text = readFile(fs::path(root) / key / valueName);
-    if (!text) {
+    std::vector<std::string> parts = pathParts(key);
+    for (std::string& part : pathParts(valueName)) {
+      parts.push_back(std::move(part));
+    }
+    const std::string file = std::move(parts.back());
+    parts.pop_back();
+    bool missing = false;
+    const Fd keyFd = openKey(rootFd.get(), parts, missing);
+    if (!keyFd.valid()) {
+      return missing ? S_FALSE : REGDB_E_READREGDB;
+    }
+    // A link, FIFO or device where a value should be is no value of this registry.
+    if (kindOf(keyFd.get(), file) == EntryKind::Missing) {
       return S_FALSE;
+    }
+    const Fd valueFd = openValue(keyFd.get(), file, O_RDONLY);
+    const std::optional<std::string> text =
+        valueFd.valid() ? readAll(valueFd.get()) : std::nullopt;
+    if (!text) {
+      return REGDB_E_READREGDB;
     }
     *value = newCString(*text);
     return S_OK;

@@ -578,8 +578,9 @@ struct MkvClassFactory {
 /** The registry's directory, or NULL when the container named none. */
 const char* mkvRegistryPath(void);
 /** The value `name` (NULL for the default value) of `key` ("CLSID/{...}/InprocServer32"), as
- * UTF-8 from malloc (free with mkvFree). REGDB_E_READREGDB when there is no registry,
- * S_FALSE with *value NULL when the value does not exist. */
+ * UTF-8 from malloc (free with mkvFree). REGDB_E_READREGDB when there is no registry, or when a
+ * key on the way is not a folder or the value not a regular file (symbolic links below the
+ * registry are not followed); S_FALSE with *value NULL when the value does not exist. */
 MkvStatus mkvRegistryGetValue(const char* key, const char* name, char** value);
 /** The class identifier registered for a programmatic name such as "mkVorn.maskVorn";
  * REGDB_E_CLASSNOTREG when it is not registered. */

@@ -26,12 +26,16 @@ struct LibraryFiles {
 };
 
 /// Writes the class and type-library records of maskVorn into the registry named by the
-/// environment; SELFREG_E_CLASS when it is not named, missing, not a directory or read-only, or
-/// when a write fails (then whatever this call wrote is taken back).
+/// environment; SELFREG_E_CLASS when it is not named, missing, not a directory or read-only, when
+/// a key or value in the way is anything but a folder or a regular file of its own (a symbolic
+/// link, a FIFO, a device, a file with another hard link), or when a write fails. Symbolic links
+/// below the registry are never followed; on failure whatever this call wrote is taken back.
 MkvStatus registerServer(const LibraryFiles& files);
 
 /// Removes the records that registerServer writes; the keys they share with other libraries go
-/// only when nothing else is left in them. SELFREG_E_CLASS when the registry is not usable.
+/// only when nothing else is left in them. S_OK when nothing is registered. SELFREG_E_CLASS, with
+/// nothing removed, when the registry is not usable or when a key to be removed, or one on the
+/// way to it, holds anything but folders and regular files.
 MkvStatus unregisterServer();
 
 }  // namespace mkvorn::automation

@@ -45,13 +45,21 @@ class TempRegistry {
 
   const std::filesystem::path& path() const { return m_path; }
 
-  /// Every folder and file below the registry with the file's content, to compare states.
-  std::map<std::string, std::string> snapshot() const {
+  /// Every folder and file below the registry; see snapshotOf.
+  std::map<std::string, std::string> snapshot() const { return snapshotOf(m_path); }
+
+  /// Every folder and file below `root` with the file's content, to compare states; a symbolic
+  /// link is noted with its target (and not followed), anything else with its kind.
+  static std::map<std::string, std::string> snapshotOf(const std::filesystem::path& root) {
     std::map<std::string, std::string> entries;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_path)) {
-      const std::string name = std::filesystem::relative(entry.path(), m_path).string();
-      if (entry.is_directory()) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+      const std::string name = std::filesystem::relative(entry.path(), root).string();
+      if (entry.is_symlink()) {
+        entries[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+      } else if (entry.is_directory()) {
         entries[name + "/"] = "";
+      } else if (!entry.is_regular_file()) {
+        entries[name] = "<not a regular file>";
       } else {
         std::ifstream in(entry.path(), std::ios::binary);
         std::ostringstream text;

@@ -9,6 +9,8 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 #include "container_support.h"
 #include <sys/stat.h>
@@ -101,6 +103,160 @@ TEST_P(UnusableRegistryTest, RefusesAndLeavesItAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, UnusableRegistryTest, ::testing::ValuesIn(kUnusable),
+                         [](const auto& p) { return std::string(p.param.Name); });
+
+namespace fs = std::filesystem;
+
+const std::string kClassKey = "CLSID/{BDD65BD8-A8B0-4DE2-9A81-DD907FF4ED3E}";
+
+/// A directory beside the registry, with a file and a folder of its own, that nothing done
+/// inside the registry may reach.
+class OutsideDirectory {
+ public:
+  OutsideDirectory() {
+    std::string pattern = (fs::temp_directory_path() / "mkvorn-outside-XXXXXX").string();
+    m_path = mkdtemp(pattern.data());
+    fs::create_directories(m_path / "folder");
+    std::ofstream(m_path / "folder" / "@") << "someone else's value";
+    std::ofstream(m_path / "file") << "someone else's file";
+  }
+  ~OutsideDirectory() {
+    std::error_code ec;
+    fs::remove_all(m_path, ec);
+  }
+  OutsideDirectory(const OutsideDirectory&) = delete;
+  OutsideDirectory& operator=(const OutsideDirectory&) = delete;
+  const fs::path& path() const { return m_path; }
+
+ private:
+  fs::path m_path;
+};
+
+/// A registry with something in it other than plain keys (folders) and values (regular files),
+/// and what each operation must do with it.
+struct HostileRegistry {
+  std::string_view Name;
+  std::function<void(const fs::path& registry, const fs::path& outside)> Prepare;
+  MkvStatus Register;
+  MkvStatus Unregister;
+  /// mkvRegistryGetValue of the class key's default value.
+  MkvStatus Read;
+};
+
+void PrintTo(const HostileRegistry& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+void link(const fs::path& target, const fs::path& at) {
+  fs::create_directories(at.parent_path());
+  fs::create_symlink(target, at);
+}
+
+void fifo(const fs::path& at) {
+  fs::create_directories(at.parent_path());
+  ASSERT_EQ(mkfifo(at.c_str(), 0644), 0);
+}
+
+// clang-format off
+const HostileRegistry kHostile[] = {
+    {"Empty", [](const fs::path&, const fs::path&) {}, S_OK, S_OK, S_FALSE},
+    // A key shared with other libraries that leads out of the registry, met after every other
+    // record is written: they are all taken back.
+    {"SharedKeyLinksOut",
+     [](const fs::path& r, const fs::path& o) {
+       fs::create_directories(o / "folder" / "{735625D8-F214-4436-A696-D38A6D368EC3}");
+       std::ofstream(o / "folder" / "{735625D8-F214-4436-A696-D38A6D368EC3}" / "@") << "x";
+       link(o / "folder", r / "Interface");
+     },
+     SELFREG_E_CLASS, SELFREG_E_CLASS, S_FALSE},
+    {"OwnedKeyLinksOut",
+     [](const fs::path& r, const fs::path& o) { link(o / "folder", r / kClassKey); },
+     SELFREG_E_CLASS, SELFREG_E_CLASS, REGDB_E_READREGDB},
+    // Registration has rewritten the class's default value before it meets the link: the old
+    // value comes back.
+    {"KeyInsideOwnedKeyLinksOut",
+     [](const fs::path& r, const fs::path& o) {
+       fs::create_directories(r / kClassKey);
+       std::ofstream(r / kClassKey / "@") << "an older registration";
+       link(o / "folder", r / kClassKey / "Library");
+     },
+     SELFREG_E_CLASS, SELFREG_E_CLASS, S_OK},
+    {"ValueLinksOut",
+     [](const fs::path& r, const fs::path& o) { link(o / "file", r / kClassKey / "@"); },
+     SELFREG_E_CLASS, SELFREG_E_CLASS, REGDB_E_READREGDB},
+    {"ValueLinksNowhere",
+     [](const fs::path& r, const fs::path& o) { link(o / "missing", r / kClassKey / "@"); },
+     SELFREG_E_CLASS, SELFREG_E_CLASS, REGDB_E_READREGDB},
+    {"ValueIsFifo",
+     [](const fs::path& r, const fs::path&) { fifo(r / kClassKey / "@"); },
+     SELFREG_E_CLASS, SELFREG_E_CLASS, REGDB_E_READREGDB},
+    {"SharedKeyIsFifo",
+     [](const fs::path& r, const fs::path&) { fifo(r / "TypeLib"); },
+     SELFREG_E_CLASS, SELFREG_E_CLASS, S_FALSE},
+    {"ValueIsFolder",
+     [](const fs::path& r, const fs::path&) { fs::create_directories(r / kClassKey / "@"); },
+     SELFREG_E_CLASS, S_OK, REGDB_E_READREGDB},
+    // Writing the value would write the other file; removing it removes only a name.
+    {"ValueIsHardLink",
+     [](const fs::path& r, const fs::path& o) {
+       fs::create_directories(r / kClassKey);
+       fs::create_hard_link(o / "file", r / kClassKey / "@");
+     },
+     SELFREG_E_CLASS, S_OK, S_OK},
+};
+// clang-format on
+
+class HostileRegistryTest : public ::testing::TestWithParam<HostileRegistry> {
+ protected:
+  /// Runs `operation` on a registry prepared by the case; a refusal must leave the registry as
+  /// it was, and nothing outside it may change either way.
+  void check(MkvStatus expected, const std::function<MkvStatus(LoadedLibrary&)>& operation) {
+    TempRegistry registry;
+    OutsideDirectory outside;
+    registry.put("CLSID/{00000000-0000-0000-0000-000000000001}", "another class");
+    GetParam().Prepare(registry.path(), outside.path());
+    const auto before = registry.snapshot();
+    const auto outsideBefore = TempRegistry::snapshotOf(outside.path());
+    LoadedLibrary library;
+    ASSERT_TRUE(library.loaded());
+
+    EXPECT_EQ(hex(operation(library)), hex(expected));
+    if (MKV_FAILED(expected)) {
+      EXPECT_EQ(registry.snapshot(), before);
+    }
+    EXPECT_EQ(TempRegistry::snapshotOf(outside.path()), outsideBefore);
+    EXPECT_EQ(valueOf("CLSID/{00000000-0000-0000-0000-000000000001}"), "another class");
+  }
+};
+
+TEST_P(HostileRegistryTest, RegisterStaysInside) {
+  check(GetParam().Register, [](LoadedLibrary& library) { return library.Register(); });
+}
+
+TEST_P(HostileRegistryTest, UnregisterStaysInside) {
+  check(GetParam().Unregister, [](LoadedLibrary& library) {
+    const MkvStatus status = library.Unregister();
+    if (status == S_OK) {
+      EXPECT_EQ(valueOf(kClassKey), "<none>");
+    }
+    return status;
+  });
+}
+
+TEST_P(HostileRegistryTest, ReadStaysInside) {
+  check(GetParam().Read, [](LoadedLibrary&) {
+    char* value = nullptr;
+    const MkvStatus status = mkvRegistryGetValue(kClassKey.c_str(), nullptr, &value);
+    EXPECT_EQ(value == nullptr, status != S_OK);
+    if (value != nullptr) {
+      EXPECT_NE(std::string(value), "someone else's value");
+      mkvFree(value);
+    }
+    return status;
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileRegistryTest, ::testing::ValuesIn(kHostile),
                          [](const auto& p) { return std::string(p.param.Name); });
 
 }  // namespace
