@@ -21,11 +21,9 @@ std::string numberText(float value) {
   return {buffer.data(), result.ptr};
 }
 
-std::string mouseEvent(std::string_view name, int16_t Button, int16_t Shift, float X, float Y) {
-  std::string text(name);
-  text += '(' + numberText(Button) + ',' + numberText(Shift) + ',' + numberText(X) + ',' +
-          numberText(Y) + ')';
-  return text;
+std::string mouseArguments(int16_t Button, int16_t Shift, float X, float Y) {
+  return '(' + numberText(Button) + ',' + numberText(Shift) + ',' + numberText(X) + ',' +
+         numberText(Y) + ')';
 }
 
 }  // namespace
@@ -40,6 +38,16 @@ std::vector<std::string> EventRecorder::take() {
   return std::exchange(m_events, {});
 }
 
+void EventRecorder::setHideArguments(bool hide) {
+  m_hideArguments = hide;
+}
+
+std::string EventRecorder::withArguments(std::string_view name, std::string_view arguments) const {
+  std::string text(name);
+  text += m_hideArguments ? kHiddenArguments : arguments;
+  return text;
+}
+
 void EventRecorder::Change() {
   m_events.emplace_back("Change");
   if (m_container != nullptr) {
@@ -48,42 +56,44 @@ void EventRecorder::Change() {
 }
 
 void EventRecorder::KeyDown(int16_t& KeyCode, int16_t& Shift) {
-  m_events.push_back("KeyDown(" + numberText(KeyCode) + ',' + numberText(Shift) + ')');
+  m_events.push_back(
+      withArguments("KeyDown", '(' + numberText(KeyCode) + ',' + numberText(Shift) + ')'));
   if (m_container != nullptr) {
     m_container->KeyDown(KeyCode, Shift);
   }
 }
 
 void EventRecorder::KeyPress(int16_t& KeyAscii) {
-  m_events.push_back("KeyPress(" + numberText(KeyAscii) + ')');
+  m_events.push_back(withArguments("KeyPress", '(' + numberText(KeyAscii) + ')'));
   if (m_container != nullptr) {
     m_container->KeyPress(KeyAscii);
   }
 }
 
 void EventRecorder::KeyUp(int16_t& KeyCode, int16_t& Shift) {
-  m_events.push_back("KeyUp(" + numberText(KeyCode) + ',' + numberText(Shift) + ')');
+  m_events.push_back(
+      withArguments("KeyUp", '(' + numberText(KeyCode) + ',' + numberText(Shift) + ')'));
   if (m_container != nullptr) {
     m_container->KeyUp(KeyCode, Shift);
   }
 }
 
 void EventRecorder::MouseDown(int16_t& Button, int16_t& Shift, float& X, float& Y) {
-  m_events.push_back(mouseEvent("MouseDown", Button, Shift, X, Y));
+  m_events.push_back(withArguments("MouseDown", mouseArguments(Button, Shift, X, Y)));
   if (m_container != nullptr) {
     m_container->MouseDown(Button, Shift, X, Y);
   }
 }
 
 void EventRecorder::MouseMove(int16_t& Button, int16_t& Shift, float& X, float& Y) {
-  m_events.push_back(mouseEvent("MouseMove", Button, Shift, X, Y));
+  m_events.push_back(withArguments("MouseMove", mouseArguments(Button, Shift, X, Y)));
   if (m_container != nullptr) {
     m_container->MouseMove(Button, Shift, X, Y);
   }
 }
 
 void EventRecorder::MouseUp(int16_t& Button, int16_t& Shift, float& X, float& Y) {
-  m_events.push_back(mouseEvent("MouseUp", Button, Shift, X, Y));
+  m_events.push_back(withArguments("MouseUp", mouseArguments(Button, Shift, X, Y)));
   if (m_container != nullptr) {
     m_container->MouseUp(Button, Shift, X, Y);
   }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mkvorn::box {
@@ -13,7 +14,16 @@ namespace mkvorn::box {
 /// without parentheses), and passes it on to a connected container sink by reference.
 class EventRecorder final : public host::EventSink {
  public:
+  /// The record of an event whose arguments are hidden: "KeyPress(•)".
+  static constexpr std::string_view kHiddenArguments = "(\u2022)";
+
   void connect(host::EventSink* container);
+  /// With `hide` set, the events recorded from now on show kHiddenArguments in place of their
+  /// arguments, so that the keys of a field that hides its text (their character codes) and the
+  /// mouse positions over it cannot be read off a screen or a log. The container still receives
+  /// the real arguments.
+  void setHideArguments(bool hide);
+  bool hidesArguments() const { return m_hideArguments; }
   const std::vector<std::string>& events() const;
   /// Returns the events recorded so far and starts a new record.
   std::vector<std::string> take();
@@ -29,8 +39,11 @@ class EventRecorder final : public host::EventSink {
   void DblClick() override;
 
  private:
+  std::string withArguments(std::string_view name, std::string_view arguments) const;
+
   host::EventSink* m_container = nullptr;
   std::vector<std::string> m_events;
+  bool m_hideArguments = false;
 };
 
 }  // namespace mkvorn::box

@@ -164,6 +164,9 @@ void FormSession::withFocused(Action&& action) {
     return;
   }
   FormField& field = m_fields[*m_focus];
+  // The keys typed into a field that hides its text would give the text away on the Events line.
+  box::EventRecorder& recorder = field.host().UserControl.recorder();
+  recorder.setHideArguments(field.hidesText());
   // Each control's host has a clipboard of its own; the form shares one between them all.
   box::Clipboard& clipboard = field.host().clipboard;
   clipboard.Text = m_clipboard;
@@ -174,7 +177,7 @@ void FormSession::withFocused(Action&& action) {
     m_notice = field.name() + ": " + describe(error);
   }
   m_clipboard = clipboard.Text;
-  m_lastEvents = field.host().UserControl.recorder().take();
+  m_lastEvents = recorder.take();
 }
 
 void FormSession::typeChar(char32_t ch) {

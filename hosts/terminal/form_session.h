@@ -94,7 +94,8 @@ class FormSession {
   /// "Name: Text "..."  GetText "..."" for the focused field; "(hidden)" stands for both values of
   /// a field with a password character. Empty without a focused field.
   std::string statusText() const;
-  /// The events the control raised during the last action, as the box kit records them.
+  /// The events the control raised during the last action, as the box kit records them; those
+  /// of a field that hides its text without their arguments ("KeyPress(•)").
   const std::vector<std::string>& lastEvents() const { return m_lastEvents; }
   /// A message about the last action (an error the control raised); empty when it went well.
   const std::string& notice() const { return m_notice; }

@@ -132,6 +132,52 @@ TEST(ForwardFromBoxes, EachBoxRoutesItsNotifications) {
   }
 }
 
+// A recorder that hides arguments shows what happened but neither the keys nor the mouse
+// positions, while the container still gets every argument.
+TEST(ForwardFromBoxes, HiddenArgumentsStayOffTheRecordOnly) {
+  class Container final : public mkvorn::host::NullEventSink {
+   public:
+    void KeyDown(int16_t& KeyCode, int16_t& Shift) override { seen(KeyCode, Shift); }
+    void KeyPress(int16_t& KeyAscii) override { seen(KeyAscii, 0); }
+    void KeyUp(int16_t& KeyCode, int16_t& Shift) override { seen(KeyCode, Shift); }
+    void MouseDown(int16_t& Button, int16_t& Shift, float&, float&) override {
+      seen(Button, Shift);
+    }
+    std::vector<int> Seen;
+
+   private:
+    void seen(int16_t first, int16_t second) {
+      Seen.push_back(first);
+      Seen.push_back(second);
+    }
+  };
+  const mkvorn::box::FixedLocale locale(u",", u".");
+  mkvorn::reference::Instance instance(locale);
+  auto& recorder = instance.host().UserControl.recorder();
+  Container container;
+  recorder.connect(&container);
+  auto& box = instance.host().txtText;
+  recorder.take();
+
+  recorder.setHideArguments(true);
+  EXPECT_TRUE(recorder.hidesArguments());
+  box.typeChar(u'a');
+  box.mouseDown(1, 0, 30, 40);
+  box.mouseMove(1, 0, 35, 40);
+  box.mouseUp(1, 0, 35, 40);
+  box.click();
+  EXPECT_EQ(recorder.take(),
+            (std::vector<std::string>{"KeyDown(\u2022)", "KeyPress(\u2022)", "Change",
+                                      "KeyUp(\u2022)", "MouseDown(\u2022)", "MouseMove(\u2022)",
+                                      "MouseUp(\u2022)", "Click"}));
+  EXPECT_EQ(container.Seen, (std::vector<int>{65, 0, 97, 0, 65, 0, 1, 0}));
+
+  recorder.setHideArguments(false);
+  box.typeChar(u'b');
+  EXPECT_EQ(recorder.take(), (std::vector<std::string>{"KeyDown(66,0)", "KeyPress(98)", "Change",
+                                                       "KeyUp(66,0)"}));
+}
+
 // The container changes or cancels a character typed into the numeric box; the box goes on with
 // what the container left in the argument, as if that had been typed.
 TEST(ForwardFromBoxes, ContainerRewritesTypedCharacter) {

@@ -178,7 +178,7 @@ case "$scenario" in
     keys Tab Tab C-v
     wait_for_line "$(field_line 4)" '  Password         [***         ]'
     wait_for_line "$status_line" 'Password: Text (hidden)  GetText (hidden)'
-    wait_for "Events: KeyDown(86,2) KeyPress(22) Change KeyUp(86,2)"
+    wait_for "Events: KeyDown(•) KeyPress(•) Change KeyUp(•)"
     # The terminal's own paste arrives whole, as a paste.
     tmux_ set-buffer -b form "xyz"
     tmux_ paste-buffer -p -b form -t form

@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <unistd.h>
 
@@ -148,7 +150,34 @@ TEST_F(FormSessionTest, PasteGoesThroughTheClipboard) {
   // Plain entry of eight characters takes what fits.
   EXPECT_EQ(text(session, kPassword), "pasted t");
   EXPECT_EQ(mkvorn::toUtf8(session.clipboard()), "pasted text");
-  EXPECT_EQ(session.lastEvents().front(), "KeyDown(86,2)");
+  EXPECT_EQ(session.lastEvents().front(), "KeyDown(\u2022)");
+}
+
+// The Events line must not give away what the status line hides: a password field's events come
+// without their character codes or mouse positions, while the other fields keep theirs.
+TEST_F(FormSessionTest, PasswordFieldEventsHideTheirArguments) {
+  using Events = std::vector<std::string>;
+  FormSession session(m_file, m_locale);
+  session.setFocus(kPassword);
+  typeText(session, U"9");
+  EXPECT_EQ(session.lastEvents(), (Events{"KeyDown(\u2022)", "KeyPress(\u2022)", "Change",
+                                          "KeyUp(\u2022)"}));
+  session.pressKey(EditKey::Backspace);
+  EXPECT_EQ(session.lastEvents(), (Events{"KeyDown(\u2022)", "KeyPress(\u2022)", "Change",
+                                          "KeyUp(\u2022)"}));
+  session.click(kPassword, 0);
+  EXPECT_EQ(session.lastEvents(),
+            (Events{"MouseDown(\u2022)", "MouseUp(\u2022)", "Click"}));
+
+  session.setFocus(kOrderDate);
+  session.pressKey(EditKey::Home);
+  typeText(session, U"9");
+  const Events& typed = session.lastEvents();
+  EXPECT_EQ(typed.front(), "KeyDown(57,0)");
+  EXPECT_NE(std::find(typed.begin(), typed.end(), "KeyPress(57)"), typed.end());
+  session.click(kPhone, 2);
+  EXPECT_EQ(session.lastEvents().front().rfind("MouseDown(1,0,240,", 0), 0U)
+      << session.lastEvents().front();
 }
 
 TEST_F(FormSessionTest, ClickFocusesAndPlacesCaret) {
