@@ -42,7 +42,7 @@ TEST(MaskLanguage, MapMask) {
     mask::State state;
     state.DecimalSep = c.DecimalSep;
     state.ThousandsSep = c.ThousandsSep;
-    EXPECT_EQ(mask::MapMask(state, c.Mask), c.Mapped);
+    EXPECT_EQ(mask::MapMask(state.separators(), c.Mask), c.Mapped);
   }
 }
 
@@ -64,7 +64,7 @@ TEST(MaskLanguage, IsNumericMaskAndNeedsTemplate) {
   state.ThousandsSep = u".";
   for (const Case& c : kCases) {
     SCOPED_TRACE("\"" + toUtf8(c.Mapped) + "\"");
-    EXPECT_EQ(mask::IsNumericMask(state, c.Mapped), c.Numeric);
+    EXPECT_EQ(mask::IsNumericMask(state.separators(), c.Mapped), c.Numeric);
     EXPECT_EQ(mask::NeedsTemplate(c.Mapped), c.NeedsTemplate);
   }
 }

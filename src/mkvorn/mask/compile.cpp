@@ -12,14 +12,6 @@ namespace mkvorn::mask {
 
 namespace {
 
-bool isOneChar(const std::u16string& sep, char16_t ch) {
-  return sep.size() == 1 && ch == sep[0];
-}
-
-bool isSeparator(const State& state, char16_t ch) {
-  return isOneChar(state.DecimalSep, ch) || isOneChar(state.ThousandsSep, ch);
-}
-
 MaskClass classOf(char16_t ch) {
   switch (ch) {
     case u'0':
@@ -41,16 +33,17 @@ size_t trimmedLength(std::u16string_view mask) {
   return trim(mask).size();
 }
 
-// Numeric mode: the decimal places, the zero display and the capacity that ValMax takes.
-void compileNumeric(Control& ctl) {
-  ctl.ReversedMask = ReverseString(ctl.MappedMask);
-  const std::u16string& reversed = ctl.ReversedMask;
+// Numeric mode: the reversed mask, the decimal places, the zero display and the capacity.
+void compileNumeric(CompiledMask& compiled, const Separators& separators) {
+  compiled.ReversedMask = ReverseString(compiled.MappedMask);
+  const std::u16string& reversed = compiled.ReversedMask;
 
-  const size_t decimalAt =
-      ctl.DecimalSep.size() == 1 ? reversed.find(ctl.DecimalSep[0]) : std::u16string::npos;
-  ctl.DecimalPlaces = decimalAt == std::u16string::npos
-                          ? int16_t{0}
-                          : toInt16Checked(static_cast<int64_t>(decimalAt));
+  const size_t decimalAt = separators.decimal().size() == 1
+                               ? reversed.find(separators.decimal()[0])
+                               : std::u16string::npos;
+  compiled.DecimalPlaces = decimalAt == std::u16string::npos
+                               ? int16_t{0}
+                               : toInt16Checked(static_cast<int64_t>(decimalAt));
 
   // The zero display is the rightmost run of "0" positions, with the "." or "," right after each
   // of them (read from the right). Only the mask's own "." and "," count here, whatever the
@@ -62,43 +55,46 @@ void compileNumeric(Control& ctl) {
       ++d;
     }
   }
-  ctl.Template = std::u16string(left(reversed, d - 1));
+  compiled.ZeroDisplay = ReverseString(left(reversed, d - 1));
 
   // The largest value the mask shows: every position a "9", the mask's "." and "," kept.
-  std::u16string capacity;
-  capacity.reserve(ctl.MappedMask.size());
-  for (const char16_t ch : ctl.MappedMask) {
-    capacity.push_back(ch == u'.' || ch == u',' ? ch : u'9');
-  }
-
-  // The box still shows the old display here; an empty box leaves ValMax as it is.
-  if (!readText(ctl).empty()) {
-    const double capacityValue = ctl.LocaleService.parseNumber(capacity);
-    ctl.ValMax = capacityValue;
-    ctl.reportChange(u"ValMax");
+  compiled.Capacity.reserve(compiled.MappedMask.size());
+  for (const char16_t ch : compiled.MappedMask) {
+    compiled.Capacity.push_back(ch == u'.' || ch == u',' ? ch : u'9');
   }
 }
 
-// Character mode: no capacity, and the display template when the mask has any position that is
-// not a free one.
-void compileCharacter(Control& ctl) {
-  ctl.ValMax = 0;
-  ctl.reportChange(u"ValMax");
-  ctl.ValMin = 0;
-  ctl.reportChange(u"ValMin");
-
-  ctl.Template.clear();
-  if (NeedsTemplate(ctl.MappedMask)) {
-    ctl.Template.reserve(ctl.MappedMask.size());
-    for (const char16_t ch : ctl.MappedMask) {
-      ctl.Template.push_back(classOf(ch) == ClassLiteral ? ch : u'_');
-    }
+// Character mode: the display template, when the mask has any position that is not a free one.
+void compileCharacter(CompiledMask& compiled) {
+  if (!NeedsTemplate(compiled.MappedMask)) {
+    return;
+  }
+  compiled.DisplayTemplate.reserve(compiled.MappedMask.size());
+  for (const char16_t ch : compiled.MappedMask) {
+    compiled.DisplayTemplate.push_back(classOf(ch) == ClassLiteral ? ch : u'_');
   }
 }
 
 }  // namespace
 
-std::u16string MapMask(const State& state, std::u16string_view mask) {
+CompiledMask compileMask(std::u16string_view mask, const Separators& separators) {
+  CompiledMask compiled;
+  compiled.Mask.assign(mask);
+  // Mask positions are 16-bit: a longer mask goes no further.
+  toInt16Checked(len(mask));
+  compiled.MappedMask = MapMask(separators, mask);
+  compiled.NumericMode = IsNumericMask(separators, compiled.MappedMask);
+  compiled.MaxLen =
+      compiled.MappedMask.empty() ? int16_t{255} : toInt16Checked(len(compiled.MappedMask));
+  if (compiled.NumericMode) {
+    compileNumeric(compiled, separators);
+  } else {
+    compileCharacter(compiled);
+  }
+  return compiled;
+}
+
+std::u16string MapMask(const Separators& separators, std::u16string_view mask) {
   std::u16string mapped;
   mapped.reserve(mask.size());
   for (const char16_t ch : mask) {
@@ -110,10 +106,10 @@ std::u16string MapMask(const State& state, std::u16string_view mask) {
         mapped.push_back(u'0');
         break;
       case u',':
-        mapped += state.DecimalSep;
+        mapped += separators.decimal();
         break;
       case u'.':
-        mapped += state.ThousandsSep;
+        mapped += separators.thousands();
         break;
       default:
         mapped.push_back(ch);
@@ -123,11 +119,11 @@ std::u16string MapMask(const State& state, std::u16string_view mask) {
   return mapped;
 }
 
-bool IsNumericMask(const State& state, std::u16string_view mask) {
+bool IsNumericMask(const Separators& separators, std::u16string_view mask) {
   const size_t n = trimmedLength(mask);
   for (size_t i = 0; i < n; ++i) {
     const char16_t ch = mask[i];
-    if (ch != u'0' && ch != u'#' && !isSeparator(state, ch)) {
+    if (ch != u'0' && ch != u'#' && !separators.isSeparator(ch)) {
       return false;
     }
   }
@@ -165,25 +161,36 @@ bool NeedsTemplate(std::u16string_view mask) {
 
 void writeMask(Control& ctl, std::u16string_view NewMask) {
   ctl.Mask = std::u16string(NewMask);
-  // Mask positions are 16-bit: a longer mask goes no further.
-  toInt16Checked(len(ctl.Mask));
+  CompiledMask compiled = compileMask(NewMask, ctl.separators());
 
-  std::u16string mapped = MapMask(ctl, ctl.Mask);
-  ctl.NumericMode = IsNumericMask(ctl, mapped);
+  ctl.NumericMode = compiled.NumericMode;
   // A new mask starts with a fresh display, so no decimal entry is in progress.
   ctl.DecimalEntry = false;
-  ctl.MappedMask = std::move(mapped);
-  ctl.MaxLen = ctl.MappedMask.empty() ? int16_t{255} : toInt16Checked(len(ctl.MappedMask));
+  ctl.MappedMask = std::move(compiled.MappedMask);
+  ctl.MaxLen = compiled.MaxLen;
   ctl.txtText.setMaxLength(ctl.MaxLen);
   ctl.txtNumber.setMaxLength(ctl.MaxLen);
 
   if (ctl.NumericMode) {
-    compileNumeric(ctl);
+    // The reversed mask and the decimal places of the last numeric mask stay while a character
+    // mask is in force; nothing reads them then.
+    ctl.ReversedMask = std::move(compiled.ReversedMask);
+    ctl.DecimalPlaces = compiled.DecimalPlaces;
+    ctl.Template = ReverseString(compiled.ZeroDisplay);
+    // The box still shows the old display here; an empty box leaves ValMax as it is.
+    if (!readText(ctl).empty()) {
+      ctl.ValMax = ctl.LocaleService.parseNumber(compiled.Capacity);
+      ctl.reportChange(u"ValMax");
+    }
   } else {
-    compileCharacter(ctl);
+    ctl.ValMax = 0;
+    ctl.reportChange(u"ValMax");
+    ctl.ValMin = 0;
+    ctl.reportChange(u"ValMin");
+    ctl.Template = std::move(compiled.DisplayTemplate);
   }
 
-  writeText(ctl, ctl.NumericMode ? ReverseString(ctl.Template) : std::u16string(ctl.Template));
+  writeText(ctl, compiled.NumericMode ? compiled.ZeroDisplay : ctl.Template);
 
   ctl.txtNumber.setEnabled(ctl.NumericMode);
   ctl.txtNumber.setVisible(ctl.NumericMode);

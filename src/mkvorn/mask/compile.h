@@ -5,18 +5,19 @@
 #include <string>
 #include <string_view>
 
+#include "mkvorn/mask/compiled_mask.h"
+
 namespace mkvorn::mask {
 
 struct Control;
-struct State;
 
 /// Classes of mask positions.
 enum MaskClass : uint8_t { ClassLiteral = 0, ClassDigit = 1, ClassLetter = 2, ClassAny = 3 };
 
 /// The mask with "Z" -> "#", "9" -> "0", "," -> DecimalSep, "." -> ThousandsSep.
-std::u16string MapMask(const State& state, std::u16string_view mask);
+std::u16string MapMask(const Separators& separators, std::u16string_view mask);
 /// Whether a mapped mask selects numeric entry.
-bool IsNumericMask(const State& state, std::u16string_view mask);
+bool IsNumericMask(const Separators& separators, std::u16string_view mask);
 /// The class of the character at 1-based `pos` of a mapped mask.
 MaskClass MaskCharClass(std::u16string_view mask, int64_t pos);
 /// Whether the typed character code fits the class at `pos` of a mapped mask.
@@ -24,8 +25,8 @@ bool AcceptsKey(std::u16string_view mask, int64_t pos, int16_t KeyAscii);
 /// Whether a character mask needs a display template.
 bool NeedsTemplate(std::u16string_view mask);
 
-/// The Mask property written: compiles `NewMask` into the control's state and shows its empty
-/// display. Error 6 for a mask longer than 32,767 characters; error 13 when the capacity text of
+/// The Mask property written: compiles `NewMask` under the control's separators, applies the
+/// result to its state and boxes and shows the empty display. Error 6 for a mask longer than 32,767 characters; error 13 when the capacity text of
 /// a numeric mask cannot be converted.
 void writeMask(Control& ctl, std::u16string_view NewMask);
 

@@ -13,6 +13,7 @@
 #include "mkvorn/host/locale.h"
 #include "mkvorn/host/site.h"
 #include "mkvorn/host/surface.h"
+#include "mkvorn/mask/compiled_mask.h"
 
 namespace mkvorn::mask {
 
@@ -34,7 +35,7 @@ struct State {
   /// Numeric mode: `MappedMask` written backwards.
   std::u16string ReversedMask;
   /// Character mode: the display template ("" for plain entry). Numeric mode: the zero display
-  /// written backwards.
+  /// written backwards (CompiledMask names the two DisplayTemplate and ZeroDisplay).
   std::u16string Template;
   /// Numeric mode: digit positions after the decimal separator.
   int16_t DecimalPlaces = 0;
@@ -52,6 +53,9 @@ struct State {
   /// The locale's separators as found at start-up; normally one character each.
   std::u16string DecimalSep;
   std::u16string ThousandsSep;
+
+  /// The two separators as one value.
+  Separators separators() const { return {DecimalSep, ThousandsSep}; }
 };
 
 /// The record together with the host objects of one instance. The host owns the objects and
