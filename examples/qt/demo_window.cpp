@@ -32,19 +32,6 @@ const char* const kLocales[] = {"de_DE", "en_US", "fr_FR", "de_CH", "ru_RU", "es
 
 constexpr int kMaxEvents = 500;
 
-QString keyEvent(const char* name, int16_t code, int16_t shift) {
-  return QStringLiteral("%1(%2,%3)").arg(QLatin1String(name)).arg(code).arg(shift);
-}
-
-QString mouseEvent(const char* name, int16_t button, int16_t shift, float x, float y) {
-  return QStringLiteral("%1(%2,%3,%4,%5)")
-      .arg(QLatin1String(name))
-      .arg(button)
-      .arg(shift)
-      .arg(static_cast<double>(x))
-      .arg(static_cast<double>(y));
-}
-
 QString fromUtf8(const std::string& text) {
   return QString::fromStdString(text);
 }
@@ -195,34 +182,36 @@ QWidget* DemoWindow::buildSettings() {
 void DemoWindow::connectField(int index) {
   qt::MaskVornWidget* widget = m_fields[static_cast<size_t>(index)].Widget;
   using W = qt::MaskVornWidget;
+  using R = box::EventRecorder;
   connect(widget, &W::Change, this, [this, index] {
-    logEvent(index, QStringLiteral("Change"));
+    recordEvent(index, [](R& r) { r.Change(); });
     showValues(index);
   });
   connect(widget, &W::KeyDown, this, [this, index](int16_t& code, int16_t& shift) {
-    logEvent(index, keyEvent("KeyDown", code, shift));
+    recordEvent(index, [&](R& r) { r.KeyDown(code, shift); });
   });
   connect(widget, &W::KeyPress, this, [this, index](int16_t& code) {
-    logEvent(index, QStringLiteral("KeyPress(%1)").arg(code));
+    recordEvent(index, [&](R& r) { r.KeyPress(code); });
   });
   connect(widget, &W::KeyUp, this, [this, index](int16_t& code, int16_t& shift) {
-    logEvent(index, keyEvent("KeyUp", code, shift));
+    recordEvent(index, [&](R& r) { r.KeyUp(code, shift); });
     showValues(index);
   });
   connect(widget, &W::MouseDown, this, [this, index](int16_t& b, int16_t& s, float& x, float& y) {
-    logEvent(index, mouseEvent("MouseDown", b, s, x, y));
+    recordEvent(index, [&](R& r) { r.MouseDown(b, s, x, y); });
   });
   connect(widget, &W::MouseMove, this, [this, index](int16_t& b, int16_t& s, float& x, float& y) {
     if (m_showMoves->isChecked()) {
-      logEvent(index, mouseEvent("MouseMove", b, s, x, y));
+      recordEvent(index, [&](R& r) { r.MouseMove(b, s, x, y); });
     }
   });
   connect(widget, &W::MouseUp, this, [this, index](int16_t& b, int16_t& s, float& x, float& y) {
-    logEvent(index, mouseEvent("MouseUp", b, s, x, y));
+    recordEvent(index, [&](R& r) { r.MouseUp(b, s, x, y); });
   });
-  connect(widget, &W::Click, this, [this, index] { logEvent(index, QStringLiteral("Click")); });
+  connect(widget, &W::Click, this,
+          [this, index] { recordEvent(index, [](R& r) { r.Click(); }); });
   connect(widget, &W::DblClick, this,
-          [this, index] { logEvent(index, QStringLiteral("DblClick")); });
+          [this, index] { recordEvent(index, [](R& r) { r.DblClick(); }); });
   connect(widget, &W::errorRaised, this,
           [this, index](int number, const QString& description, const QString& source) {
             const QString message =
@@ -231,6 +220,17 @@ void DemoWindow::connectField(int index) {
             m_status->setText(m_fields[static_cast<size_t>(index)].Name + QStringLiteral(": ") +
                               message);
           });
+}
+
+void DemoWindow::recordEvent(int index, const std::function<void(box::EventRecorder&)>& raise) {
+  // The pane shows events as the box kit records them, so that a field with a password character
+  // gives away neither its keys nor where the mouse was, as on the terminal's Events line.
+  Field& field = m_fields[static_cast<size_t>(index)];
+  field.Events.setHideArguments(!field.Widget->PasswordChar().isEmpty());
+  raise(field.Events);
+  for (const std::string& event : field.Events.take()) {
+    logEvent(index, fromUtf8(event));
+  }
 }
 
 void DemoWindow::logEvent(int index, const QString& event) {

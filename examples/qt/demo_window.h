@@ -3,12 +3,14 @@
 // properties while the form runs, and saving the form back to its file.
 #pragma once
 
+#include "mkvorn/hosts/box/event_recorder.h"
 #include "mkvorn/hosts/json/form_file.h"
 #include "mkvorn/hosts/qt/mask_vorn_widget.h"
 
 #include <QWidget>
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 class QCheckBox;
@@ -43,11 +45,15 @@ class DemoWindow : public QWidget {
     qt::MaskVornWidget* Widget = nullptr;
     QLabel* Text = nullptr;
     QLabel* Raw = nullptr;
+    /// Turns the field's events into the lines of the events pane.
+    box::EventRecorder Events;
   };
 
   QWidget* buildForm();
   QWidget* buildSettings();
   void connectField(int index);
+  /// Lets `raise` raise an event of field `index` on the field's recorder and logs what it records.
+  void recordEvent(int index, const std::function<void(box::EventRecorder&)>& raise);
   void logEvent(int index, const QString& event);
   void showValues(int index);
   void selectField(int index);
