@@ -60,17 +60,32 @@ std::u16string toU16(const QString& text) {
 }
 
 QFont toQFont(const host::Font& font, const QFont& base) {
+  // The stock face and size, which a newly placed control and most saved forms name, stand for
+  // the widget's own: those attributes stay unresolved, so that a widget shown in this font takes
+  // them from its parent and follows the application's font. So do the styles a font leaves off.
+  const host::Font stock;
   QFont result = base;
-  if (!font.Name.empty()) {
+  uint inherited = 0;
+  if (font.Name.empty() ||
+      QString::compare(toQString(font.Name), toQString(stock.Name), Qt::CaseInsensitive) == 0) {
+    inherited |= QFont::FamilyResolved | QFont::FamiliesResolved;
+  } else {
     result.setFamilies({toQString(font.Name)});
   }
-  if (font.Size > 0 && std::isfinite(font.Size)) {
+  if (!(font.Size > 0 && std::isfinite(font.Size)) || font.Size == stock.Size) {
+    inherited |= QFont::SizeResolved;
+  } else {
     result.setPointSizeF(font.Size);
   }
   result.setBold(font.Bold);
   result.setItalic(font.Italic);
   result.setUnderline(font.Underline);
   result.setStrikeOut(font.Strikethrough);
+  inherited |= font.Bold ? 0U : static_cast<uint>(QFont::WeightResolved);
+  inherited |= font.Italic ? 0U : static_cast<uint>(QFont::StyleResolved);
+  inherited |= font.Underline ? 0U : static_cast<uint>(QFont::UnderlineResolved);
+  inherited |= font.Strikethrough ? 0U : static_cast<uint>(QFont::StrikeOutResolved);
+  result.setResolveMask(result.resolveMask() & ~inherited);
   return result;
 }
 

@@ -12,16 +12,65 @@
 
 namespace mkvorn::qt {
 
-#ifndef MKVORN_QT_WITH_ICU
 namespace {
 
+#ifndef MKVORN_QT_WITH_ICU
 std::shared_ptr<const host::Locale> separatorsOf(const QLocale& locale) {
   return std::make_shared<box::FixedLocale>(toU16(locale.decimalPoint()),
                                                   toU16(locale.groupSeparator()));
 }
+#endif
+
+/// Numbers under a QLocale's separators, characters through the code page of its language.
+class QtLocale final : public host::Locale {
+ public:
+  explicit QtLocale(const QLocale& locale)
+      : m_numbers(toU16(locale.decimalPoint()), toU16(locale.groupSeparator())),
+        m_codePage(codePageOf(locale)) {}
+
+  std::u16string formatNumber(double value, std::u16string_view format) const override {
+    return m_numbers.formatNumber(value, format);
+  }
+  double parseNumber(std::u16string_view text) const override {
+    return m_numbers.parseNumber(text);
+  }
+  char16_t charFromCode(int16_t keyAscii) const override {
+    return m_codePage != nullptr ? m_codePage->charFromCode(keyAscii)
+                                 : m_numbers.charFromCode(keyAscii);
+  }
+  int16_t codeFromChar(char16_t ch) const override {
+    return m_codePage != nullptr ? m_codePage->codeFromChar(ch) : m_numbers.codeFromChar(ch);
+  }
+
+ private:
+  // The locale whose code page typed characters go through; none for code page 1252.
+  static std::shared_ptr<const host::Locale> codePageOf([[maybe_unused]] const QLocale& locale) {
+#ifdef MKVORN_QT_WITH_ICU
+    if (locale.language() != QLocale::C) {
+      try {
+        return std::make_shared<icu::IcuLocale>(locale.name().toStdString());
+      } catch (const Error&) {
+        // A language ICU has no data for types through code page 1252.
+      }
+    }
+#endif
+    return nullptr;
+  }
+
+  box::FixedLocale m_numbers;
+  std::shared_ptr<const host::Locale> m_codePage;
+};
 
 }  // namespace
-#endif
+
+std::shared_ptr<const host::Locale> localeOf(const QLocale& locale) {
+  return std::make_shared<QtLocale>(locale);
+}
+
+QString localeKey(const QLocale& locale) {
+  return locale.name() + QLatin1Char('\n') + locale.decimalPoint() + QLatin1Char('\n') +
+         locale.groupSeparator();
+}
 
 bool hasIcuLocales() {
 #ifdef MKVORN_QT_WITH_ICU

@@ -1,12 +1,15 @@
 #include "mkvorn/hosts/qt/mask_vorn_widget.h"
 
 #include "mkvorn/host/error.h"
+#include "mkvorn/hosts/qt/accessibility.h"
 #include "mkvorn/hosts/qt/conversions.h"
 #include "mkvorn/hosts/qt/edit_box.h"
 #include "mkvorn/hosts/qt/locales.h"
 #include "mkvorn/hosts/qt/surface.h"
+#include "mkvorn/hosts/box/fixed_locale.h"
 #include "mkvorn/hosts/box/memory_property_bag.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QResizeEvent>
@@ -73,10 +76,19 @@ struct MaskVornWidget::Impl {
   /// Creates the control on the current locale and starts it with `bag` or its defaults.
   void start(host::PropertyBag* bag);
   void moveToLocale(std::shared_ptr<const host::Locale> next);
+  /// Moves to the widget's QLocale when the control follows it and its separators changed.
+  void followWidgetLocale();
+  /// The widget's focus goes to `box`, which the control shows; none while it is disabled.
+  void focusOn(QLineEdit* box);
+  /// The widget takes the focus while its focus proxy, the box in use, is enabled.
+  void followFocusProxyState();
 
   MaskVornWidget& owner;
   std::shared_ptr<const host::Locale> locale;
   QString localeName;
+  // Whether the locale comes from the widget's QLocale, and the QLocale it was taken from.
+  bool followsWidget = false;
+  QString widgetLocaleKey;
   Surface surface;
   Label Label1;
   EditBox txtText;
@@ -170,6 +182,49 @@ void MaskVornWidget::Impl::moveToLocale(std::shared_ptr<const host::Locale> next
   }
 }
 
+void MaskVornWidget::Impl::followWidgetLocale() {
+  if (!followsWidget) {
+    return;
+  }
+  const QLocale current = owner.locale();
+  QString key = localeKey(current);
+  if (key == widgetLocaleKey) {
+    return;
+  }
+  widgetLocaleKey = std::move(key);
+  moveToLocale(localeOf(current));
+}
+
+void MaskVornWidget::Impl::focusOn(QLineEdit* box) {
+  owner.setFocusProxy(box);
+  followFocusProxyState();
+}
+
+void MaskVornWidget::Impl::followFocusProxyState() {
+  const QWidget* box = owner.focusProxy();
+  owner.setFocusPolicy(box != nullptr && box->isEnabled() ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+namespace {
+
+/// Tells the widget when one of its boxes is enabled or disabled.
+class BoxStateWatcher final : public QObject {
+ public:
+  explicit BoxStateWatcher(std::function<void()> changed) : m_changed(std::move(changed)) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::EnabledChange) {
+      m_changed();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> m_changed;
+};
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 
 MaskVornWidget::MaskVornWidget(QWidget* parent) : MaskVornWidget(nullptr, nullptr, parent) {}
@@ -177,18 +232,33 @@ MaskVornWidget::MaskVornWidget(QWidget* parent) : MaskVornWidget(nullptr, nullpt
 MaskVornWidget::MaskVornWidget(std::shared_ptr<const host::Locale> locale, host::PropertyBag* bag,
                                QWidget* parent)
     : QWidget(parent) {
-  if (locale == nullptr) {
-    locale = makeLocale({});
+  // Before the boxes exist: an interface Qt makes for a box is kept for the box's life.
+  installBoxAccessibility();
+  const bool followsWidget = locale == nullptr;
+  if (followsWidget) {
+    locale = localeOf(this->locale());
   }
   d = std::make_unique<Impl>(*this, std::move(locale));
-  // The widget takes no focus of its own: its focus proxy, the box in use, does, so that Tab
-  // stops once at the control.
-  setFocusPolicy(Qt::NoFocus);
+  d->followsWidget = followsWidget;
+  d->widgetLocaleKey = followsWidget ? localeKey(this->locale()) : QString();
   d->txtText.widget()->setObjectName(QStringLiteral("txtText"));
   d->txtNumber.widget()->setObjectName(QStringLiteral("txtNumber"));
   d->txtText.widget()->setGeometry(kTextBoxDesigned);
   d->txtNumber.widget()->setGeometry(kNumberBoxDesigned);
-  setFocusProxy(d->txtText.widget());
+  // The boxes start in the stock font, which they show in the widget's own font.
+  d->txtText.setFont(host::makeFont());
+  d->txtNumber.setFont(host::makeFont());
+  // The widget takes the focus as a line edit does and hands it to the box in use, its focus
+  // proxy; the boxes' own focus lets a click focus them, and Tab stops once.
+  d->focusOn(d->txtText.widget());
+  auto* watcher = new BoxStateWatcher([this] {
+    if (d != nullptr) {
+      d->followFocusProxyState();
+    }
+  });
+  watcher->setParent(this);
+  d->txtText.widget()->installEventFilter(watcher);
+  d->txtNumber.widget()->installEventFilter(watcher);
 
   const auto runner = [this](const std::function<void()>& action) { d->run(action); };
   d->txtText.setActionRunner(runner);
@@ -196,12 +266,12 @@ MaskVornWidget::MaskVornWidget(std::shared_ptr<const host::Locale> locale, host:
   // The box the control shows is the one that takes the widget's focus.
   d->txtText.setVisibilityListener([this](bool visible) {
     if (visible) {
-      setFocusProxy(d->txtText.widget());
+      d->focusOn(d->txtText.widget());
     }
   });
   d->txtNumber.setVisibilityListener([this](bool visible) {
     if (visible) {
-      setFocusProxy(d->txtNumber.widget());
+      d->focusOn(d->txtNumber.widget());
     }
   });
   d->surface.setClient(Surface::Client{
@@ -363,18 +433,39 @@ QString MaskVornWidget::localeName() const {
 }
 
 void MaskVornWidget::setLocaleName(const QString& name) {
+  if (name.isEmpty()) {
+    d->localeName.clear();
+    setLocaleService(nullptr);
+    return;
+  }
   std::shared_ptr<const host::Locale> next;
   if (!d->run([&] { next = makeLocale(name); })) {
     return;
   }
   d->localeName = name;
+  d->followsWidget = false;
   d->moveToLocale(std::move(next));
 }
 
 void MaskVornWidget::setLocaleService(std::shared_ptr<const host::Locale> locale) {
-  if (locale != nullptr) {
-    d->moveToLocale(std::move(locale));
+  if (locale == nullptr) {
+    d->localeName.clear();
+    d->followsWidget = true;
+    d->widgetLocaleKey.clear();
+    d->followWidgetLocale();
+    return;
   }
+  d->localeName.clear();
+  d->followsWidget = false;
+  d->moveToLocale(std::move(locale));
+}
+
+void MaskVornWidget::setSeparators(const QString& decimalSep, const QString& thousandsSep) {
+  setLocaleService(std::make_shared<box::FixedLocale>(toU16(decimalSep), toU16(thousandsSep)));
+}
+
+bool MaskVornWidget::followsWidgetLocale() const {
+  return d->followsWidget;
 }
 
 const host::Locale& MaskVornWidget::localeService() const {
@@ -444,6 +535,14 @@ void MaskVornWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (d != nullptr && d->control != nullptr) {
     d->run([this] { d->control->UserControl_Resize(); });
+  }
+}
+
+void MaskVornWidget::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // A new locale for the widget, its parent or the application.
+  if (event->type() == QEvent::LocaleChange && d != nullptr) {
+    d->followWidgetLocale();
   }
 }
 

@@ -27,27 +27,39 @@ namespace mkvorn::qt {
 /// A maskVorn in a QWidget. Errors of the control never leave the widget: each one is reported
 /// by errorRaised and a warning, and kept as lastError(); the operation it ended keeps the steps
 /// done before it.
+///
+/// Focus: the widget takes the focus like a line edit (Qt::StrongFocus, so a QLabel's buddy
+/// shortcut and setFocus() reach it) and hands it to its active box, its focus proxy, which
+/// follows the mask from one box to the other; Tab stops once, at the active box. While the
+/// control is disabled the widget takes no focus. For assistive technology the active box is an
+/// editable text named and described as the widget is (its accessible name, else its buddy
+/// label's text); a box that hides its text behind a password character says so and gives out
+/// only what it shows.
 class MaskVornWidget : public QWidget {
   Q_OBJECT
-  Q_PROPERTY(QString Text READ Text WRITE Text NOTIFY Change USER true)
+  // Properties are applied in this order when a form loads (a .ui file, a Designer form): the
+  // locale and the mask before the text, so that the text is formatted into the compiled mask.
+  Q_PROPERTY(QString localeName READ localeName WRITE setLocaleName)
   Q_PROPERTY(QString Mask READ Mask WRITE Mask)
   Q_PROPERTY(double ValMin READ ValMin WRITE ValMin)
   Q_PROPERTY(double ValMax READ ValMax WRITE ValMax)
   Q_PROPERTY(bool Enabled READ Enabled WRITE Enabled)
-  Q_PROPERTY(QFont Font READ Font WRITE Font)
-  Q_PROPERTY(bool Locked READ Locked WRITE Locked)
   Q_PROPERTY(QColor BackColor READ BackColor WRITE BackColor)
   Q_PROPERTY(int SelStart READ SelStart WRITE SelStart)
   Q_PROPERTY(int SelLength READ SelLength WRITE SelLength)
   Q_PROPERTY(QString PasswordChar READ PasswordChar WRITE PasswordChar)
-  Q_PROPERTY(bool userMode READ userMode WRITE setUserMode)
-  Q_PROPERTY(QString scaleUnits READ scaleUnits WRITE setScaleUnits)
-  Q_PROPERTY(QString localeName READ localeName WRITE setLocaleName)
+  Q_PROPERTY(QFont Font READ Font WRITE Font)
+  Q_PROPERTY(QString Text READ Text WRITE Text NOTIFY Change USER true)
+  Q_PROPERTY(bool Locked READ Locked WRITE Locked)
+  // The container's side: set by the container, never saved with a form.
+  Q_PROPERTY(bool userMode READ userMode WRITE setUserMode DESIGNABLE false)
+  Q_PROPERTY(QString scaleUnits READ scaleUnits WRITE setScaleUnits DESIGNABLE false)
 
  public:
-  /// A newly placed control on the system's locale, initialised with its defaults.
+  /// A newly placed control on the widget's locale, initialised with its defaults.
   explicit MaskVornWidget(QWidget* parent = nullptr);
-  /// A control on `locale` (the system's when null) that loads `bag` (its defaults when null).
+  /// A control on `locale` (null: the widget's locale, followed as it changes) that loads `bag`
+  /// (its defaults when null).
   MaskVornWidget(std::shared_ptr<const host::Locale> locale, host::PropertyBag* bag,
                  QWidget* parent = nullptr);
   ~MaskVornWidget() override;
@@ -94,14 +106,27 @@ class MaskVornWidget : public QWidget {
   /// The container's scale units ("Pixel" by default): the unit of the extender's size.
   QString scaleUnits() const;
   void setScaleUnits(const QString& units);
-  /// The name given to setLocaleName, "" for the system's locale.
+  /// The locale: by default the widget's own (QWidget::locale(), so the application's default
+  /// locale unless the widget or a parent is given one), followed on every QEvent::LocaleChange.
+  /// A named locale or a locale service given to the widget stays until setLocaleName("") or
+  /// setLocaleService(nullptr) returns it to the widget's locale. Each move saves the control's
+  /// settings, creates the control again on the new locale (which it reads its separators from)
+  /// and loads them back; a number under a numeric mask moves as its digits, so that 1.234,56
+  /// becomes 1,234.56. Text under a character mask or in plain entry is kept as it stands. While
+  /// a handler of the control runs, a move waits until the handler has returned.
+  ///
+  /// The name given to setLocaleName, "" when the control is on another locale.
   QString localeName() const;
-  /// Moves the control to another locale: its settings are saved, the control is created again
-  /// on the new locale (which it reads its separators from) and loads them back. Error 5 for a
-  /// locale that is not known, which keeps the old one. While a handler of the control runs,
-  /// the move waits until the handler has returned.
+  /// Moves the control to the locale called `name` (an ICU name such as "de_DE" when the host
+  /// was built with ICU, else a QLocale name); "" goes back to the widget's locale. Error 5 for
+  /// a locale that is not known, which keeps the old one.
   void setLocaleName(const QString& name);
+  /// Moves the control to `locale`; nullptr goes back to the widget's locale.
   void setLocaleService(std::shared_ptr<const host::Locale> locale);
+  /// Moves the control to a locale of two fixed separators (code page 1252).
+  void setSeparators(const QString& decimalSep, const QString& thousandsSep);
+  /// True while the control takes its locale from the widget's QLocale.
+  bool followsWidgetLocale() const;
   const host::Locale& localeService() const;
 
   /// The control's settings into `bag` / from `bag`; false when an error ended the operation.
@@ -157,6 +182,7 @@ class MaskVornWidget : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   struct Impl;

@@ -78,7 +78,9 @@ host::EventSink& Surface::events() {
 Label::Label(QWidget* parent) : m_widget(new QLabel(parent)) {
   m_widget->setObjectName(QStringLiteral("Label1"));
   m_widget->hide();
-  m_font = host::makeFont(fromQFont(m_widget->font()));
+  // The stock font, which the boxes show in the widget's own font: a control that keeps it saves
+  // no font of its own.
+  m_font = host::makeFont();
 }
 
 }  // namespace mkvorn::qt
