@@ -4,9 +4,29 @@
 
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
+
+namespace {
+
+// A word where the command should be is named, with the commands there are, rather than reported
+// as a missing command.
+std::optional<std::string> unknownCommand(CLI::App& app) {
+  const std::vector<std::string> left = app.remaining();
+  if (!app.get_subcommands().empty() || left.empty() || left.front().rfind('-', 0) == 0) {
+    return std::nullopt;
+  }
+  std::string commands;
+  for (const CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) {
+    commands += (commands.empty() ? "" : ", ") + command->get_name();
+  }
+  return "unknown command \"" + left.front() + "\" (the commands are " + commands + ")";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace mkvorn::tools;
@@ -28,7 +48,7 @@ int main(int argc, char** argv) {
     if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
       return app.exit(error, std::cout, std::cerr);
     }
-    printUsageError(std::cerr, error.what());
+    printUsageError(std::cerr, unknownCommand(app).value_or(error.what()));
     std::cerr << "Run with --help for more information.\n";
     return kExitUsage;
   } catch (const std::exception& error) {

@@ -3,9 +3,12 @@
 #include "mkvorn/hosts/box/fixed_locale.h"
 #include "mkvorn/host/utf.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <limits>
 #include <ostream>
+#include <utility>
 
 #include <CLI/CLI.hpp>
 
@@ -17,12 +20,55 @@ namespace mkvorn::tools {
 
 namespace {
 
-/// The one BMP character that a separator option names.
+/// A range of characters, both ends included.
+struct CharRange {
+  char16_t First;
+  char16_t Last;
+};
+
+// The characters a separator may be: the blanks, punctuation and symbols of ASCII and Latin-1
+// (no letter, digit, fraction or superscript among them), and the spaces and punctuation that
+// number formats use beyond them. A digit or a letter would be taken for part of the value, and
+// "#", "?" and "_" mean input positions in a mask.
+constexpr std::array<CharRange, 23> kSeparatorChars{{
+    {0x20, 0x22},      // space ! "
+    {0x24, 0x2F},      // $ % & ' ( ) * + , - . /
+    {0x3A, 0x3E},      // : ; < = >
+    {0x40, 0x40},      // @
+    {0x5B, 0x5E},      // [ \ ] ^
+    {0x60, 0x60},      // `
+    {0x7B, 0x7E},      // { | } ~
+    {0xA0, 0xA9},      // no-break space, ¡ ¢ £ ¤ ¥ ¦ § ¨ ©
+    {0xAB, 0xB1},      // « ¬ soft hyphen ® ¯ ° ±
+    {0xB4, 0xB4},      // ´
+    {0xB6, 0xB8},      // ¶ · ¸
+    {0xBB, 0xBB},      // »
+    {0xBF, 0xBF},      // ¿
+    {0xD7, 0xD7},      // ×
+    {0xF7, 0xF7},      // ÷
+    {0x060C, 0x060C},  // Arabic comma
+    {0x066B, 0x066C},  // Arabic decimal and thousands separators
+    {0x2000, 0x200A},  // the typographic spaces
+    {0x2010, 0x2027},  // dashes, quotation marks, bullets, ellipsis
+    {0x202F, 0x205E},  // narrow no-break space, per mille, primes, more punctuation
+    {0x205F, 0x205F},  // medium mathematical space
+    {0x20A0, 0x20C0},  // currency signs
+    {0x3000, 0x3003},  // ideographic space, comma and full stop
+}};
+
+bool isSeparatorChar(char16_t ch) {
+  return std::any_of(kSeparatorChars.begin(), kSeparatorChars.end(),
+                     [ch](const CharRange& range) { return ch >= range.First && ch <= range.Last; });
+}
+
+/// The one character that a separator option names.
 std::u16string separatorFromArgument(const std::string& text, std::string_view option) {
   const std::u16string sep = utf16FromArgument(text, option);
-  const bool oneCharacter = sep.size() == 1 && (sep[0] < 0xD800 || sep[0] > 0xDFFF);
-  if (!oneCharacter || sep[0] < 0x20 || (sep[0] >= 0x7F && sep[0] <= 0x9F)) {
-    throw UsageError(std::string(option) + " takes one printable character, not \"" + text + "\"");
+  if (sep.size() != 1 || !isSeparatorChar(sep[0])) {
+    throw UsageError(std::string(option) +
+                     " takes one printable character other than a letter, a digit, \"#\", "
+                     "\"?\" or \"_\" (such as \",\", \".\", \"'\" or a space), not \"" +
+                     text + "\"");
   }
   return sep;
 }
@@ -44,10 +90,11 @@ void addLocaleOptions(CLI::App& command, LocaleOptions& options) {
       "ICU locale name, such as de_DE or en_US (default: the process's locale)");
   CLI::Option* decimal = command.add_option_function<std::string>(
       "--decimal", [&options](const std::string& value) { options.Decimal = value; },
-      "decimal separator, one character (with --thousands)");
+      "decimal separator: one punctuation mark, symbol or blank other than # ? _ "
+      "(with --thousands)");
   CLI::Option* thousands = command.add_option_function<std::string>(
       "--thousands", [&options](const std::string& value) { options.Thousands = value; },
-      "thousands separator, one character (with --decimal)");
+      "thousands separator: as for --decimal, and not the same character (with --decimal)");
   name->excludes(decimal)->excludes(thousands);
   decimal->needs(thousands);
   thousands->needs(decimal);
@@ -55,9 +102,15 @@ void addLocaleOptions(CLI::App& command, LocaleOptions& options) {
 
 std::unique_ptr<host::Locale> makeLocale(const LocaleOptions& options) {
   if (options.Decimal || options.Thousands) {
-    return std::make_unique<box::FixedLocale>(
-        separatorFromArgument(options.Decimal.value_or(""), "--decimal"),
-        separatorFromArgument(options.Thousands.value_or(""), "--thousands"));
+    std::u16string decimal = separatorFromArgument(options.Decimal.value_or(""), "--decimal");
+    std::u16string thousands =
+        separatorFromArgument(options.Thousands.value_or(""), "--thousands");
+    // One character for both would make every number that has it ambiguous.
+    if (decimal == thousands) {
+      throw UsageError("--decimal and --thousands must be different characters, not both \"" +
+                       *options.Decimal + "\"");
+    }
+    return std::make_unique<box::FixedLocale>(std::move(decimal), std::move(thousands));
   }
 #ifdef MKVORN_TOOL_ICU
   if (!options.Name) {

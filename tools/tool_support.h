@@ -46,8 +46,9 @@ void addLocaleOptions(CLI::App& command, LocaleOptions& options);
 
 /// The locale that `options` chooses: the named ICU locale, a locale with the two given
 /// separators, or the process's default locale when neither is given. Throws UsageError for an
-/// unknown locale name, a separator that is not one printable character, or a locale name in a
-/// build without ICU.
+/// unknown locale name, a separator that is not one printable character other than a letter or
+/// a digit (a blank, a punctuation mark or a symbol), two separators that are the same, or a
+/// locale name in a build without ICU.
 std::unique_ptr<host::Locale> makeLocale(const LocaleOptions& options);
 
 /// True when `text` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).

@@ -301,6 +301,97 @@ TEST_P(UsageTest, RefusedBeforeAnythingRuns) {
 
 INSTANTIATE_TEST_SUITE_P(Malformed, UsageTest, testing::ValuesIn(kUsageCases), caseName<UsageCase>);
 
+// The separator options: one printable character each that is no letter or digit and no
+// character with a meaning of its own in masks, and not the same for both.
+struct SeparatorCase {
+  std::string_view Name;
+  std::string Decimal;
+  std::string Thousands;
+  /// The display of 1234 under #.##0,00; empty when the options must be refused.
+  std::string Shown;
+};
+
+void PrintTo(const SeparatorCase& c, std::ostream* os) {
+  *os << c.Name << " (--decimal '" << c.Decimal << "' --thousands '" << c.Thousands << "')";
+}
+
+// clang-format off
+const SeparatorCase kSeparatorCases[] = {
+    {"CommaAndPoint", ",", ".", "1.234,00"},
+    {"PointAndComma", ".", ",", "1,234.00"},
+    {"Space", ",", " ", "1 234,00"},
+    {"NoBreakSpace", ",", "\u00A0", "1\u00A0234,00"},
+    {"NarrowNoBreakSpace", ",", "\u202F", "1\u202F234,00"},
+    {"Apostrophe", ".", "'", "1'234.00"},
+    {"RightQuotationMark", ".", "\u2019", "1\u2019234.00"},
+    {"ArabicSeparators", "\u066B", "\u066C", "1\u066C234\u066B00"},
+    {"Digits", "1", "2", ""},
+    {"DigitDecimal", "0", ".", ""},
+    {"ArabicIndicDigit", "\u0663", ".", ""},
+    {"SuperscriptTwo", "\u00B2", ".", ""},
+    {"VulgarHalf", ",", "\u00BD", ""},
+    {"Letter", "a", ".", ""},
+    {"LetterThousands", ",", "Z", ""},
+    {"AccentedLetter", "\u00E9", ".", ""},
+    {"CjkLetter", ",", "\u4E00", ""},
+    {"DigitPlaceholder", "#", ".", ""},
+    {"LetterPlaceholder", ",", "?", ""},
+    {"PromptCharacter", "_", ".", ""},
+    {"Same", ",", ",", ""},
+    {"SameSpace", " ", " ", ""},
+    {"Empty", "", ".", ""},
+    {"Tab", "\t", ".", ""},
+    {"Delete", ",", "\x7F", ""},
+    {"NextLine", "\u0085", ".", ""},
+    {"ZeroWidthSpace", ",", "\u200B", ""},
+    {"OutsideBasicPlane", "\U0001F600", ".", ""},
+    {"TwoCharacters", ",,", ".", ""},
+};
+// clang-format on
+
+class SeparatorTest : public testing::TestWithParam<SeparatorCase> {};
+
+TEST_P(SeparatorTest, AcceptedOrRefusedByEveryCommand) {
+  const SeparatorCase& c = GetParam();
+  const std::vector<std::string> separators{"--decimal", c.Decimal, "--thousands", c.Thousands};
+  std::vector<std::vector<std::string>> commands{
+      play({"mask=#.##0,00", "type=1234"}, separators),
+      {"format", "--mask", "#.##0,00", "--decimal", c.Decimal, "--thousands", c.Thousands,
+       "1234"}};
+#ifdef MKVORN_TOOL_FORM
+  // The form command checks its options before it reads its file.
+  commands.push_back(
+      {"form", "--decimal", c.Decimal, "--thousands", c.Thousands, "/nonexistent/form.json"});
+#endif
+  for (const std::vector<std::string>& args : commands) {
+    SCOPED_TRACE(args.front());
+    const RunResult run = runTool(args);
+    if (c.Shown.empty()) {
+      EXPECT_EQ(run.Status, 2);
+      EXPECT_EQ(run.Out, "");
+      EXPECT_EQ(run.Err.rfind("mkvorn: --", 0), 0U) << run.Err;
+      continue;
+    }
+    if (args.front() == "form") {
+      EXPECT_EQ(run.Status, 1) << run.Err;  // the file is missing
+      continue;
+    }
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Out.find(c.Shown), std::string::npos) << run.Out;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, SeparatorTest, testing::ValuesIn(kSeparatorCases),
+                         caseName<SeparatorCase>);
+
+TEST(ToolUsage, UnknownCommandIsNamed) {
+  const RunResult run = runTool({"frobnicate", "mask=9"});
+  EXPECT_EQ(run.Status, 2);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err.rfind("mkvorn: unknown command \"frobnicate\"", 0), 0U) << run.Err;
+  EXPECT_NE(run.Err.find("play"), std::string::npos) << run.Err;
+}
+
 TEST(ToolHelp, EveryCommandHasHelp) {
   for (const auto& args : std::vector<std::vector<std::string>>{
            {"--help"}, {"play", "--help"}, {"format", "--help"}}) {
