@@ -1,24 +1,34 @@
 #include "mkvorn/hosts/json/form_file.h"
 
 #include "mkvorn/host/error.h"
+#include "mkvorn/host/locale.h"
+#include "mkvorn/host/utf.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <ctime>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace mkvorn::json {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // The kinds of value the control's own settings must have in a file.
 enum class Kind : uint8_t { String, Number, Boolean, Integer, Colour, Font };
@@ -35,14 +45,22 @@ constexpr KeyKind kControlKeys[] = {
     {"Text", Kind::String},       {"Locked", Kind::Boolean},
 };
 
-std::string composeMessage(const std::string& file, const std::string& control,
-                           const std::string& key, int64_t line, int64_t column,
-                           const std::string& problem) {
-  std::string out = file.empty() ? std::string("form file") : file;
-  if (line > 0) {
-    out += ":" + std::to_string(line) + ":" + std::to_string(column);
-  }
-  out += ": ";
+// The keys of the file's own object; anything else at the top is read past and not kept.
+constexpr std::string_view kTitleKey = "title";
+constexpr std::string_view kControlsKey = "controls";
+constexpr std::string_view kSeparatorsKey = "separators";
+
+// How many of the keys left out of a form a warning names before it only counts the rest.
+constexpr size_t kNamedLeftOutKeys = 5;
+// Symbolic links followed before a save gives up, as the system itself does.
+constexpr int kMaxLinkHops = 40;
+// A temporary file of a save this old is left over from a save that never finished, whatever
+// process now has the number in its name.
+constexpr time_t kStaleSeconds = 60 * 60;
+
+std::string composeReason(const std::string& control, const std::string& key,
+                          const std::string& problem) {
+  std::string out;
   if (!control.empty()) {
     out += control.front() == '#' ? "control " + control : "control \"" + control + "\"";
     out += key.empty() ? ": " : ", ";
@@ -51,6 +69,43 @@ std::string composeMessage(const std::string& file, const std::string& control,
     out += "key \"" + key + "\": ";
   }
   return out + problem;
+}
+
+std::string composeMessage(const std::string& file, int64_t line, int64_t column,
+                           const std::string& reason) {
+  std::string out = file.empty() ? std::string("form file") : file;
+  if (line > 0) {
+    out += ":" + std::to_string(line) + ":" + std::to_string(column);
+  }
+  return out + ": " + reason;
+}
+
+// Characters (code points) in UTF-8 text: every byte that does not continue a sequence.
+size_t characterCount(std::string_view text) {
+  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char ch) {
+    return (static_cast<unsigned char>(ch) & 0xC0U) != 0x80U;
+  }));
+}
+
+// 1,234,567: limits read better with their thousands marked.
+std::string grouped(uint64_t value) {
+  std::string digits = std::to_string(value);
+  for (size_t at = digits.size(); at > 3; at -= 3) {
+    digits.insert(at - 3, 1, ',');
+  }
+  return digits;
+}
+
+std::string byteCount(uint64_t bytes) {
+  constexpr uint64_t kKiB = 1024;
+  constexpr uint64_t kMiB = kKiB * kKiB;
+  if (bytes >= kMiB && bytes % kMiB == 0) {
+    return grouped(bytes / kMiB) + " MiB";
+  }
+  if (bytes >= kKiB && bytes % kKiB == 0) {
+    return grouped(bytes / kKiB) + " KiB";
+  }
+  return grouped(bytes) + " bytes";
 }
 
 // The 1-based line and column (in characters) of the byte at 1-based `byte` of `text`.
@@ -72,11 +127,251 @@ std::pair<int64_t, int64_t> lineAndColumn(std::string_view text, size_t byte) {
 }
 
 // The parser's explanation without its own prefix and position, which the caller gives itself.
-std::string syntaxProblem(const std::string& what) {
-  const size_t column = what.find("column ");
-  const size_t colon = what.find(": ", column == std::string::npos ? 0 : column);
-  return colon == std::string::npos ? what : what.substr(colon + 2);
+std::string parserProblem(const std::string& what) {
+  std::string out = what;
+  if (out.starts_with("[json.exception.")) {
+    const size_t close = out.find("] ");
+    out = close == std::string::npos ? out : out.substr(close + 2);
+  }
+  if (out.starts_with("parse error")) {
+    const size_t column = out.find("column ");
+    const size_t colon = out.find(": ", column == std::string::npos ? 0 : column);
+    out = colon == std::string::npos ? out : out.substr(colon + 2);
+  }
+  return out;
 }
+
+// The 1-based byte of the quote that opens the string whose closing quote is at 1-based
+// `closing`: the nearest quote before it that no backslash escapes.
+size_t openingQuote(std::string_view text, size_t closing) {
+  if (closing == 0 || closing > text.size()) {
+    return closing;
+  }
+  for (size_t i = closing - 1; i-- > 0;) {
+    if (text[i] != '"') {
+      continue;
+    }
+    size_t backslashes = 0;
+    while (backslashes < i && text[i - 1 - backslashes] == '\\') {
+      ++backslashes;
+    }
+    if (backslashes % 2 == 0) {
+      return i + 1;
+    }
+  }
+  return closing;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading the JSON text within the limits.
+
+// An iterator over the text that notes how far the parser has read, so that the reader can say
+// where in the file a fault stands.
+class TrackedIterator {
+ public:
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+
+  TrackedIterator() = default;
+  TrackedIterator(const char* at, const char** furthest) : m_at(at), m_furthest(furthest) {}
+
+  reference operator*() const { return *m_at; }
+  TrackedIterator& operator++() {
+    ++m_at;
+    *m_furthest = std::max(*m_furthest, m_at);
+    return *this;
+  }
+  TrackedIterator operator++(int) {
+    TrackedIterator before = *this;
+    ++*this;
+    return before;
+  }
+  friend bool operator==(const TrackedIterator& a, const TrackedIterator& b) {
+    return a.m_at == b.m_at;
+  }
+
+ private:
+  const char* m_at = nullptr;
+  const char** m_furthest = nullptr;
+};
+
+// Builds the document from the parser's events while it checks what only the text shows: the
+// depth, the length of strings, the number of controls and keys that appear twice. Objects are
+// filled in the order of their keys without a search per key, so a large object is read in
+// linear time; the values of unknown keys at the top are checked but not kept.
+class FormReader {
+ public:
+  FormReader(std::string_view text, const std::string& file, const FormLimits& limits)
+      : m_text(text), m_file(file), m_limits(limits), m_furthest(text.data()) {}
+
+  Json read() {
+    const TrackedIterator first(m_text.data(), &m_furthest);
+    const TrackedIterator last(m_text.data() + m_text.size(), &m_furthest);
+    Json::sax_parse(first, last, this);
+    return std::move(m_root);
+  }
+
+  bool null() {
+    add(Json(nullptr));
+    return true;
+  }
+  bool boolean(bool value) {
+    add(Json(value));
+    return true;
+  }
+  bool number_integer(Json::number_integer_t value) {
+    add(Json(value));
+    return true;
+  }
+  bool number_unsigned(Json::number_unsigned_t value) {
+    add(Json(value));
+    return true;
+  }
+  bool number_float(Json::number_float_t value, const std::string& /*text*/) {
+    add(Json(value));
+    return true;
+  }
+  bool string(std::string& value) {
+    checkLength(value);
+    add(Json(std::move(value)));
+    return true;
+  }
+  bool binary(Json::binary_t& /*value*/) {
+    // JSON text has no binary values; only the binary formats raise this.
+    fail({}, "holds a binary value");
+  }
+  bool start_object(size_t /*elements*/) {
+    open(true);
+    return true;
+  }
+  bool key(std::string& name) {
+    const size_t end = consumed();
+    checkLength(name);
+    Open& object = m_open.back();
+    const auto [first, inserted] = object.Keys.try_emplace(name, end);
+    if (!inserted) {
+      const int64_t firstLine = lineAndColumn(m_text, first->second).first;
+      failAt(openingQuote(m_text, end), name,
+             "appears twice in one object (first on line " + std::to_string(firstLine) + ")");
+    }
+    m_slot = nullptr;
+    if (m_open.size() == 1) {
+      m_topKey = name;
+      if (name != kTitleKey && name != kControlsKey && name != kSeparatorsKey) {
+        return true;
+      }
+    }
+    if (object.Value == nullptr) {
+      return true;
+    }
+    // Keys are unique (checked above), so the pair goes at the end without a search.
+    auto& pairs = static_cast<Json::object_t::Container&>(object.Value->get_ref<Json::object_t&>());
+    pairs.emplace_back(std::move(name), nullptr);
+    m_slot = &pairs.back().second;
+    return true;
+  }
+  bool end_object() {
+    m_open.pop_back();
+    return true;
+  }
+  bool start_array(size_t /*elements*/) {
+    open(false);
+    return true;
+  }
+  bool end_array() {
+    m_open.pop_back();
+    return true;
+  }
+  bool parse_error(size_t position, const std::string& lastToken, const Json::exception& error) {
+    if (const auto* syntax = dynamic_cast<const Json::parse_error*>(&error)) {
+      failAt(syntax->byte, {}, parserProblem(error.what()));
+    }
+    // A number out of range: the position is the end of the number, the fault its start.
+    const size_t start = position > lastToken.size() ? position - lastToken.size() + 1 : position;
+    failAt(start, {}, parserProblem(error.what()));
+  }
+
+ private:
+  struct Open {
+    // The object or array being filled; nullptr for one that is read but not kept.
+    Json* Value = nullptr;
+    bool IsObject = false;
+    bool IsControls = false;
+    size_t Elements = 0;
+    // Each key with the 1-based byte of its closing quote.
+    std::unordered_map<std::string, size_t> Keys;
+  };
+
+  [[noreturn]] void failAt(size_t byte, const std::string& key, const std::string& problem) {
+    const auto [line, column] = lineAndColumn(m_text, byte);
+    throw FormFileError(m_file, {}, key, line, column, problem);
+  }
+  [[noreturn]] void fail(const std::string& key, const std::string& problem) {
+    failAt(consumed(), key, problem);
+  }
+
+  size_t consumed() const { return static_cast<size_t>(m_furthest - m_text.data()); }
+
+  void checkLength(const std::string& value) {
+    if (value.size() > m_limits.MaxStringLength && characterCount(value) > m_limits.MaxStringLength) {
+      failAt(openingQuote(m_text, consumed()), {},
+             "a string is longer than the limit of " + grouped(m_limits.MaxStringLength) +
+                 " characters");
+    }
+  }
+
+  void open(bool isObject) {
+    if (m_open.size() >= m_limits.MaxDepth) {
+      fail({}, "objects and arrays are nested deeper than the limit of " +
+                   std::to_string(m_limits.MaxDepth) + " levels");
+    }
+    const bool isControls = !isObject && m_open.size() == 1 && m_topKey == kControlsKey;
+    Json* value = add(isObject ? Json::object() : Json::array());
+    m_open.push_back(Open{value, isObject, isControls, 0, {}});
+  }
+
+  // Puts `value` where the document stands and returns where it went; nullptr when it is not
+  // kept.
+  Json* add(Json&& value) {
+    if (m_open.empty()) {
+      m_root = std::move(value);
+      return &m_root;
+    }
+    Open& parent = m_open.back();
+    if (parent.IsObject) {
+      Json* slot = std::exchange(m_slot, nullptr);
+      if (slot != nullptr) {
+        *slot = std::move(value);
+      }
+      return slot;
+    }
+    ++parent.Elements;
+    if (parent.IsControls && parent.Elements > m_limits.MaxControls) {
+      fail(std::string(kControlsKey), "holds more than the limit of " +
+                                          grouped(m_limits.MaxControls) + " controls");
+    }
+    if (parent.Value == nullptr) {
+      return nullptr;
+    }
+    parent.Value->push_back(std::move(value));
+    return &parent.Value->back();
+  }
+
+  std::string_view m_text;
+  const std::string& m_file;
+  const FormLimits& m_limits;
+  const char* m_furthest;
+  Json m_root;
+  std::vector<Open> m_open;
+  Json* m_slot = nullptr;
+  std::string m_topKey;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Checking the document and building the form.
 
 std::string fontProblem(const Json& value) {
   if (!value.is_object()) {
@@ -121,11 +416,16 @@ bool isColour(const Json& value) {
          value.get<int64_t>() <= std::numeric_limits<uint32_t>::max();
 }
 
-// What is wrong with the value of `key`, or "" when nothing is.
-std::string propertyProblem(std::string_view key, const Json& value) {
+const KeyKind* knownKey(std::string_view key) {
   const auto* known = std::find_if(std::begin(kControlKeys), std::end(kControlKeys),
                                    [key](const KeyKind& entry) { return entry.Key == key; });
-  if (known == std::end(kControlKeys)) {
+  return known == std::end(kControlKeys) ? nullptr : known;
+}
+
+// What is wrong with the value of `key`, or "" when nothing is.
+std::string propertyProblem(const KeyKind* known, const Json& value) {
+  if (known == nullptr) {
+    // A key of no setting is left out; a value that no setting could hold means a damaged file.
     if (value.is_primitive() && !value.is_binary()) {
       return {};
     }
@@ -152,42 +452,133 @@ std::string propertyProblem(std::string_view key, const Json& value) {
   return {};
 }
 
+// What is wrong with one separator of the record, or "" when nothing is.
+std::string separatorProblem(const Json& value) {
+  if (!value.is_string()) {
+    return "must be a string";
+  }
+  const std::string& text = value.get_ref<const std::string&>();
+  if (characterCount(text) != 1) {
+    return "must be a single character";
+  }
+  if (text[0] >= '0' && text[0] <= '9') {
+    return "must not be a digit";
+  }
+  return {};
+}
+
+// Property keys that are no setting of the control, gathered for one warning.
+struct LeftOutKeys {
+  size_t Count = 0;
+  std::string Named;
+
+  void note(const std::string& control, const std::string& key) {
+    if (Count++ < kNamedLeftOutKeys) {
+      Named += (Named.empty() ? "" : ", ") + ("\"" + key + "\" (control \"" + control + "\")");
+    }
+  }
+  std::string problem() const {
+    std::string out = grouped(Count) + (Count == 1 ? " property key is" : " property keys are") +
+                      " no setting of the control and " + (Count == 1 ? "was" : "were") +
+                      " left out: " + Named;
+    if (Count > kNamedLeftOutKeys) {
+      out += " and " + grouped(Count - kNamedLeftOutKeys) + " more";
+    }
+    return out;
+  }
+};
+
+using WarnFunction = std::function<void(const std::string&)>;
+
+FormSeparators buildSeparators(const Json& record, const std::string& file) {
+  const auto fail = [&file](const std::string& problem) {
+    throw FormFileError(file, {}, std::string(kSeparatorsKey), 0, 0, problem);
+  };
+  if (!record.is_object()) {
+    fail(R"(must be an object with "decimal" and "thousands")");
+  }
+  FormSeparators separators;
+  for (const auto& [key, value] : record.items()) {
+    if (key == "locale") {
+      if (!value.is_string()) {
+        fail("\"locale\" must be a string");
+      }
+      separators.Locale = value.get<std::string>();
+      continue;
+    }
+    if (key != "decimal" && key != "thousands") {
+      fail("\"" + key + "\" is not one of \"decimal\", \"thousands\" and \"locale\"");
+    }
+    if (const std::string problem = separatorProblem(value); !problem.empty()) {
+      fail("\"" + key + "\" " + problem);
+    }
+    (key == "decimal" ? separators.Decimal : separators.Thousands) = value.get<std::string>();
+  }
+  if (separators.Decimal.empty()) {
+    fail("\"decimal\" is missing");
+  }
+  if (separators.Thousands.empty()) {
+    fail("\"thousands\" is missing");
+  }
+  if (separators.Decimal == separators.Thousands) {
+    fail("\"decimal\" and \"thousands\" must differ");
+  }
+  return separators;
+}
+
 // Checks the whole of `root` and builds the form from it; nothing is built from a file with a
 // fault anywhere in it.
-Form buildForm(const Json& root, const std::string& file) {
+Form buildForm(Json root, const std::string& file, const FormLimits& limits,
+               const WarnFunction& warn) {
   const auto fail = [&file](const std::string& control, const std::string& key,
                             const std::string& problem) {
     throw FormFileError(file, control, key, 0, 0, problem);
   };
+  const auto checkLabel = [&](const std::string& control, const std::string& key,
+                              const std::string& text) {
+    if (text.size() > limits.MaxLabelLength && characterCount(text) > limits.MaxLabelLength) {
+      fail(control, key,
+           "is longer than the limit of " + grouped(limits.MaxLabelLength) + " characters");
+    }
+  };
   if (!root.is_object()) {
     fail({}, {}, R"(must hold a JSON object with "title" and "controls")");
   }
-  const auto title = root.find("title");
+  const auto title = root.find(kTitleKey);
   if (title == root.end()) {
     fail({}, "title", "is missing");
   }
   if (!title->is_string()) {
     fail({}, "title", "must be a string");
   }
-  const auto controls = root.find("controls");
+  checkLabel({}, "title", title->get_ref<const std::string&>());
+  const auto controls = root.find(kControlsKey);
   if (controls == root.end()) {
     fail({}, "controls", "is missing");
   }
   if (!controls->is_array()) {
     fail({}, "controls", "must be an array of controls");
   }
+  if (controls->size() > limits.MaxControls) {
+    fail({}, "controls", "holds more than the limit of " + grouped(limits.MaxControls) + " controls");
+  }
 
   Form form;
   form.Title = title->get<std::string>();
+  if (const auto record = root.find(kSeparatorsKey); record != root.end()) {
+    form.Separators = buildSeparators(*record, file);
+  }
+  form.Controls.reserve(controls->size());
   std::set<std::string, std::less<>> names;
+  LeftOutKeys leftOut;
   for (size_t i = 0; i < controls->size(); ++i) {
-    const Json& entry = (*controls)[i];
+    Json& entry = (*controls)[i];
     std::string control = "#" + std::to_string(i + 1);
     if (!entry.is_object()) {
       fail(control, {}, R"(must be an object with "name", "caption" and "properties")");
     }
     const auto field = [&](const char* key, bool (Json::*hasType)() const noexcept,
-                           const char* typeProblem) -> const Json& {
+                           const char* typeProblem) -> Json& {
       const auto it = entry.find(key);
       if (it == entry.end()) {
         fail(control, key, "is missing");
@@ -197,55 +588,348 @@ Form buildForm(const Json& root, const std::string& file) {
       }
       return *it;
     };
-    const std::string& name =
-        field("name", &Json::is_string, "must be a string").get_ref<const std::string&>();
+    std::string name = field("name", &Json::is_string, "must be a string").get<std::string>();
     if (name.empty()) {
       fail(control, "name", "must not be empty");
     }
+    checkLabel(control, "name", name);
     if (!names.insert(name).second) {
       fail(control, "name", "\"" + name + "\" is the name of an earlier control");
     }
     control = name;
-    const Json& caption = field("caption", &Json::is_string, "must be a string");
-    const Json& properties = field("properties", &Json::is_object, "must be an object");
+    std::string caption = field("caption", &Json::is_string, "must be a string").get<std::string>();
+    checkLabel(control, "caption", caption);
+    Json& properties = field("properties", &Json::is_object, "must be an object");
+    bool allKnown = true;
     for (const auto& [key, value] : properties.items()) {
-      const std::string problem = propertyProblem(key, value);
+      const KeyKind* known = knownKey(key);
+      const std::string problem = propertyProblem(known, value);
       if (!problem.empty()) {
         fail(control, key, problem);
       }
+      if (known == nullptr) {
+        allKnown = false;
+        leftOut.note(control, key);
+      }
     }
-    form.Controls.push_back({name, caption.get<std::string>(), properties});
+    if (allKnown) {
+      form.Controls.push_back({std::move(name), std::move(caption), std::move(properties)});
+      continue;
+    }
+    Json kept = Json::object();
+    auto& pairs = static_cast<Json::object_t::Container&>(kept.get_ref<Json::object_t&>());
+    for (auto& [key, value] : properties.get_ref<Json::object_t&>()) {
+      if (knownKey(key) != nullptr) {
+        pairs.emplace_back(key, std::move(value));
+      }
+    }
+    form.Controls.push_back({std::move(name), std::move(caption), std::move(kept)});
+  }
+  if (leftOut.Count > 0 && warn) {
+    warn(composeMessage(file, 0, 0, leftOut.problem()));
   }
   return form;
 }
 
+Json separatorsToJson(const FormSeparators& separators) {
+  Json out{{"decimal", separators.Decimal}, {"thousands", separators.Thousands}};
+  if (!separators.Locale.empty()) {
+    out["locale"] = separators.Locale;
+  }
+  return out;
+}
+
+// The document of `form`; the text of a control that shows a password character is left empty.
 Json formToJson(const Form& form) {
   Json controls = Json::array();
   for (const FormControl& control : form.Controls) {
+    Json properties = control.Properties;
+    const auto password = properties.find("PasswordChar");
+    const auto text = properties.find("Text");
+    if (password != properties.end() && password->is_string() &&
+        !password->get_ref<const std::string&>().empty() && text != properties.end()) {
+      *text = "";
+    }
     controls.push_back(Json{
-        {"name", control.Name}, {"caption", control.Caption}, {"properties", control.Properties}});
+        {"name", control.Name}, {"caption", control.Caption}, {"properties", std::move(properties)}});
   }
-  return Json{{"title", form.Title}, {"controls", std::move(controls)}};
+  Json root{{"title", form.Title}};
+  if (form.Separators) {
+    root[kSeparatorsKey] = separatorsToJson(*form.Separators);
+  }
+  root[kControlsKey] = std::move(controls);
+  return root;
+}
+
+void applySeparators(Form& form, const LoadOptions& options, const std::string& file) {
+  if (!options.Separators) {
+    return;
+  }
+  const FormSeparators& current = *options.Separators;
+  if (!form.Separators) {
+    if (options.Warn) {
+      options.Warn(composeMessage(
+          file, 0, 0,
+          "records no separators; its numbers are read as written with decimal \"" +
+              current.Decimal + "\" and thousands \"" + current.Thousands + "\""));
+    }
+  } else if (form.Separators->Decimal != current.Decimal ||
+             form.Separators->Thousands != current.Thousands) {
+    for (FormControl& control : form.Controls) {
+      translateSeparators(control, *form.Separators, current);
+    }
+  }
+  form.Separators = current;
+}
+
+void checkSize(uint64_t size, uint64_t limit, const std::string& file) {
+  if (size > limit) {
+    throw FormFileError(file, {}, {}, 0, 0,
+                        "is larger than the limit of " + byteCount(limit) + " for a form file");
+  }
+}
+
+// A NUL byte cannot stand in a form file; the parser would take it for the end of the text.
+void refuseNul(std::string_view text, const std::string& file) {
+  const size_t at = text.find('\0');
+  if (at == std::string_view::npos) {
+    return;
+  }
+  const auto [line, column] = lineAndColumn(text, at + 1);
+  throw FormFileError(file, {}, {}, line, column, "holds a NUL byte, which a form file cannot");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files on disk.
+
+uint64_t contentHash(std::string_view text) {
+  // FNV-1a: enough to tell that a file changed, which is all it is used for.
+  uint64_t hash = 14695981039346656037ULL;
+  for (const char ch : text) {
+    hash ^= static_cast<unsigned char>(ch);
+    hash *= 1099511628211ULL;
+  }
+  return hash;
+}
+
+FileStamp stampOf(const struct stat& status, std::string_view text) {
+  FileStamp stamp;
+  stamp.Exists = true;
+  stamp.Size = static_cast<uint64_t>(status.st_size);
+  stamp.ModifiedSeconds = static_cast<int64_t>(status.st_mtim.tv_sec);
+  stamp.ModifiedNanoseconds = static_cast<int64_t>(status.st_mtim.tv_nsec);
+  stamp.Hash = contentHash(text);
+  return stamp;
 }
 
 std::string systemProblem(const std::string& action) {
   return action + ": " + std::strerror(errno);
 }
 
+// What a file that is not a regular file is, for a message.
+std::string kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) {
+    return "a directory";
+  }
+  if (S_ISFIFO(mode)) {
+    return "a FIFO";
+  }
+  if (S_ISCHR(mode)) {
+    return "a character device";
+  }
+  if (S_ISBLK(mode)) {
+    return "a block device";
+  }
+  if (S_ISSOCK(mode)) {
+    return "a socket";
+  }
+  return "not a regular file";
+}
+
+std::string notRegular(mode_t mode) {
+  return "is " + kindOf(mode) + ", not a regular file";
+}
+
+// Closes a file descriptor when it goes.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : m_fd(fd) {}
+  ~FileDescriptor() {
+    if (m_fd >= 0) {
+      ::close(m_fd);
+    }
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  FileDescriptor(FileDescriptor&&) = delete;
+  FileDescriptor& operator=(FileDescriptor&&) = delete;
+
+  int get() const { return m_fd; }
+
+ private:
+  int m_fd;
+};
+
+// Reads at most `limit` bytes of `fd` (and one more, to tell a file that grows past it);
+// std::nullopt with errno set on a read error.
+std::optional<std::string> readUpTo(int fd, uint64_t limit) {
+  std::string text;
+  char buffer[65536];
+  while (text.size() <= limit) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got < 0) {
+      return std::nullopt;
+    }
+    if (got == 0) {
+      break;
+    }
+    text.append(buffer, static_cast<size_t>(got));
+  }
+  return text;
+}
+
+struct FileText {
+  std::string Text;
+  FileStamp Stamp;
+};
+
+// The text of a regular file of at most `limit` bytes. The file is looked at before it is
+// opened, and opened without waiting, so that a FIFO or a device is refused at once.
+FileText readRegularFile(const fs::path& path, const std::string& file, uint64_t limit) {
+  const auto fail = [&file](const std::string& problem) {
+    throw FormFileError(file, {}, {}, 0, 0, problem);
+  };
+  struct stat before {};
+  if (::stat(path.c_str(), &before) != 0) {
+    fail(systemProblem("cannot open"));
+  }
+  if (!S_ISREG(before.st_mode)) {
+    fail(notRegular(before.st_mode));
+  }
+  checkSize(static_cast<uint64_t>(before.st_size), limit, file);
+  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    fail(systemProblem("cannot open"));
+  }
+  struct stat status {};
+  if (::fstat(fd.get(), &status) != 0) {
+    fail(systemProblem("cannot read"));
+  }
+  // Something else may have taken the name between the look and the opening.
+  if (!S_ISREG(status.st_mode)) {
+    fail(notRegular(status.st_mode));
+  }
+  std::optional<std::string> text = readUpTo(fd.get(), limit);
+  if (!text) {
+    fail(systemProblem("cannot read"));
+  }
+  checkSize(text->size(), limit, file);
+  FileStamp stamp = stampOf(status, *text);
+  return {std::move(*text), stamp};
+}
+
+fs::path directoryOf(const fs::path& path) {
+  return path.has_parent_path() ? path.parent_path() : fs::path(".");
+}
+
+[[noreturn]] void failSave(const std::string& file, const std::string& problem) {
+  throw FormFileError(file, {}, {}, 0, 0, "not saved: " + problem);
+}
+
+// The file that `path` names once its symbolic links are followed; `path` itself when it is
+// none.
+fs::path followLinks(const fs::path& path, const std::string& file) {
+  fs::path current = path;
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat status {};
+    if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+      return current;
+    }
+    std::error_code error;
+    const fs::path target = fs::read_symlink(current, error);
+    if (error) {
+      failSave(file, "cannot read the symbolic link " + current.string() + ": " + error.message());
+    }
+    current = target.is_absolute() ? target : current.parent_path() / target;
+  }
+  failSave(file, "too many levels of symbolic links");
+}
+
+// True unless the file at `target`, with `status`, is the one `expected` describes.
+bool changedSince(const fs::path& target, const struct stat& status, const FileStamp& expected) {
+  if (!expected.Exists || static_cast<uint64_t>(status.st_size) != expected.Size ||
+      status.st_mtim.tv_sec != expected.ModifiedSeconds ||
+      status.st_mtim.tv_nsec != expected.ModifiedNanoseconds) {
+    return true;
+  }
+  const FileDescriptor fd(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    // What cannot be read cannot be shown to be unchanged.
+    return true;
+  }
+  const std::optional<std::string> text = readUpTo(fd.get(), expected.Size);
+  return !text || contentHash(*text) != expected.Hash;
+}
+
+bool isDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The temporary files of a save are named ".<file>.tmp-<process>-<attempt>". One whose process
+// has gone (or that is older than any save takes) was left by a save that was killed, and goes.
+void removeStaleTemporaries(const fs::path& target) {
+  const std::string prefix = "." + target.filename().string() + ".tmp-";
+  DIR* dir = ::opendir(directoryOf(target).c_str());
+  if (dir == nullptr) {
+    return;
+  }
+  const int dirFd = ::dirfd(dir);
+  const time_t now = std::time(nullptr);
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (!name.starts_with(prefix)) {
+      continue;
+    }
+    const std::string_view rest = name.substr(prefix.size());
+    const size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || !isDigits(rest.substr(0, dash)) ||
+        !isDigits(rest.substr(dash + 1))) {
+      continue;
+    }
+    pid_t process = 0;
+    const auto parsed = std::from_chars(rest.data(), rest.data() + dash, process);
+    if (parsed.ec != std::errc() || process <= 0) {
+      continue;
+    }
+    struct stat status {};
+    if (::fstatat(dirFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) {
+      continue;
+    }
+    const bool running = process == ::getpid() || ::kill(process, 0) == 0 || errno == EPERM;
+    if (!running || now - status.st_mtime > kStaleSeconds) {
+      ::unlinkat(dirFd, entry->d_name, 0);
+    }
+  }
+  ::closedir(dir);
+}
+
 // A new file next to the one it replaces; removed again unless it was renamed into place.
 class ReplacementFile {
  public:
-  ReplacementFile(std::filesystem::path target, std::string file)
+  ReplacementFile(fs::path target, std::string file)
       : m_target(std::move(target)), m_file(std::move(file)) {
-    const std::filesystem::path dir =
-        m_target.has_parent_path() ? m_target.parent_path() : std::filesystem::path(".");
     const std::string stem =
-        "." + m_target.filename().string() + ".tmp-" + std::to_string(getpid());
+        "." + m_target.filename().string() + ".tmp-" + std::to_string(::getpid());
     for (int attempt = 0; m_fd < 0; ++attempt) {
-      m_path = dir / (stem + "-" + std::to_string(attempt));
+      m_path = directoryOf(m_target) / (stem + "-" + std::to_string(attempt));
       m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (m_fd < 0 && (errno != EEXIST || attempt == 100)) {
-        fail(systemProblem("cannot create " + m_path.string()));
+        m_path.clear();
+        failSave(m_file, systemProblem("cannot create a temporary file in its directory"));
       }
     }
     // The new file takes the permissions of the one it replaces.
@@ -276,75 +960,50 @@ class ReplacementFile {
         continue;
       }
       if (written <= 0) {
-        fail(systemProblem("cannot write " + m_path.string()));
+        failSave(m_file, systemProblem("cannot write the new file"));
       }
       text.remove_prefix(static_cast<size_t>(written));
     }
   }
 
-  // Flushes the new file to disk, closes it and puts it in place of the target.
-  void commit() {
+  // Flushes the new file to disk, closes it, puts it in place of the target and returns its
+  // stamp; `text` is what was written.
+  FileStamp commit(std::string_view text) {
     if (::fsync(m_fd) != 0) {
-      fail(systemProblem("cannot flush " + m_path.string()));
+      failSave(m_file, systemProblem("cannot flush the new file to disk"));
+    }
+    struct stat status {};
+    if (::fstat(m_fd, &status) != 0) {
+      failSave(m_file, systemProblem("cannot read back the new file"));
     }
     const int fd = std::exchange(m_fd, -1);
     if (::close(fd) != 0) {
-      fail(systemProblem("cannot close " + m_path.string()));
+      failSave(m_file, systemProblem("cannot close the new file"));
     }
     if (::rename(m_path.c_str(), m_target.c_str()) != 0) {
-      fail(systemProblem("cannot replace the file"));
+      failSave(m_file, systemProblem("cannot put the new file in its place"));
     }
     m_renamed = true;
     // Make the rename itself durable; the file is already in place, so a failure here is not one
     // of the save.
-    const std::filesystem::path dir =
-        m_target.has_parent_path() ? m_target.parent_path() : std::filesystem::path(".");
-    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-      ::fsync(dirFd);
-      ::close(dirFd);
+    const FileDescriptor dir(::open(directoryOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) {
+      ::fsync(dir.get());
     }
+    return stampOf(status, text);
   }
 
  private:
-  [[noreturn]] void fail(const std::string& problem) const {
-    throw FormFileError(m_file, {}, {}, 0, 0, "not saved, " + problem);
-  }
-
-  std::filesystem::path m_target;
+  fs::path m_target;
   std::string m_file;
-  std::filesystem::path m_path;
+  fs::path m_path;
   int m_fd = -1;
   bool m_renamed = false;
 };
 
-std::string readWholeFile(const std::filesystem::path& path, const std::string& file) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    throw FormFileError(file, {}, {}, 0, 0, systemProblem("cannot open"));
-  }
-  std::string text;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) {
-      continue;
-    }
-    if (got < 0) {
-      const std::string problem = systemProblem("cannot read");
-      ::close(fd);
-      throw FormFileError(file, {}, {}, 0, 0, problem);
-    }
-    if (got == 0) {
-      break;
-    }
-    text.append(buffer, static_cast<size_t>(got));
-  }
-  ::close(fd);
-  return text;
-}
-
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
 
 FormControl* Form::find(std::string_view name) {
   const auto it = std::find_if(Controls.begin(), Controls.end(),
@@ -358,49 +1017,191 @@ const FormControl* Form::find(std::string_view name) const {
   return it == Controls.end() ? nullptr : &*it;
 }
 
+FormSeparators separatorsOf(const host::Locale& locale, std::string localeName) {
+  // A digit, the thousands separator, three digits, the decimal separator and two digits.
+  const std::u16string formatted = locale.formatNumber(1636.32, u"#,###.##");
+  const auto at = [&formatted](size_t index) {
+    return index < formatted.size() ? mkvorn::toUtf8(formatted.substr(index, 1)) : std::string();
+  };
+  return {at(5), at(1), std::move(localeName)};
+}
+
+bool isNumericMask(std::string_view mask, const FormSeparators& separators) {
+  const std::u16string decimal = mkvorn::fromUtf8(separators.Decimal);
+  const std::u16string thousands = mkvorn::fromUtf8(separators.Thousands);
+  std::u16string mapped;
+  for (const char16_t ch : mkvorn::fromUtf8(mask)) {
+    switch (ch) {
+      case u'Z':
+        mapped.push_back(u'#');
+        break;
+      case u'9':
+        mapped.push_back(u'0');
+        break;
+      case u',':
+        mapped += decimal;
+        break;
+      case u'.':
+        mapped += thousands;
+        break;
+      default:
+        mapped.push_back(ch);
+        break;
+    }
+  }
+  // As the control decides it: the first characters, as many as the mask has without its
+  // leading and trailing blanks, must all be digit positions or separators. A separator of more
+  // than one UTF-16 unit matches nothing.
+  const size_t first = mapped.find_first_not_of(u' ');
+  const size_t count = first == std::u16string::npos ? 0 : mapped.find_last_not_of(u' ') - first + 1;
+  const auto isSeparator = [&](char16_t ch) {
+    return (decimal.size() == 1 && ch == decimal[0]) ||
+           (thousands.size() == 1 && ch == thousands[0]);
+  };
+  for (size_t i = 0; i < count; ++i) {
+    if (mapped[i] != u'0' && mapped[i] != u'#' && !isSeparator(mapped[i])) {
+      return false;
+    }
+  }
+  return count > 0;
+}
+
+void translateSeparators(FormControl& control, const FormSeparators& from,
+                         const FormSeparators& to) {
+  Json& properties = control.Properties;
+  if (!properties.is_object()) {
+    return;
+  }
+  const auto mask = properties.find("Mask");
+  const auto text = properties.find("Text");
+  if (mask == properties.end() || text == properties.end() || !mask->is_string() ||
+      !text->is_string() || from.Decimal.empty() || from.Thousands.empty()) {
+    return;
+  }
+  const std::string& maskText = mask->get_ref<const std::string&>();
+  if (!isNumericMask(maskText, from) || !isNumericMask(maskText, to)) {
+    return;
+  }
+  // Both separators are swapped at once, so that "," and "." can trade places.
+  const std::string& old = text->get_ref<const std::string&>();
+  std::string translated;
+  translated.reserve(old.size());
+  for (size_t at = 0; at < old.size();) {
+    if (old.compare(at, from.Decimal.size(), from.Decimal) == 0) {
+      translated += to.Decimal;
+      at += from.Decimal.size();
+    } else if (old.compare(at, from.Thousands.size(), from.Thousands) == 0) {
+      translated += to.Thousands;
+      at += from.Thousands.size();
+    } else {
+      translated += old[at++];
+    }
+  }
+  *text = std::move(translated);
+}
+
 FormFileError::FormFileError(std::string file, std::string control, std::string key, int64_t line,
                              int64_t column, const std::string& problem)
-    : std::runtime_error(composeMessage(file, control, key, line, column, problem)),
+    : std::runtime_error(composeMessage(file, line, column, composeReason(control, key, problem))),
       m_file(std::move(file)),
       m_control(std::move(control)),
       m_key(std::move(key)),
       m_line(line),
-      m_column(column) {}
+      m_column(column),
+      m_problem(problem),
+      m_reason(composeReason(m_control, m_key, problem)) {}
 
-Form FormFile::load(const std::filesystem::path& path) {
-  const std::string file = path.string();
-  return parse(readWholeFile(path, file), file);
+namespace {
+
+std::string conflictProblem(bool changedOnDisk, uint64_t otherNames) {
+  std::string problem = "not saved: ";
+  if (changedOnDisk) {
+    problem += "it was changed on disk since it was read or last saved";
+  }
+  if (otherNames > 0) {
+    problem += changedOnDisk ? ", and it" : "it";
+    problem += otherNames == 1 ? " has another name (a hard link), which would keep the old content"
+                               : " has " + grouped(otherNames) +
+                                     " other names (hard links), which would keep the old content";
+  }
+  return problem;
 }
 
-Form FormFile::parse(std::string_view text, std::string_view fileName) {
-  const std::string file(fileName);
-  Json root;
-  try {
-    root = Json::parse(text);
-  } catch (const Json::parse_error& error) {
-    const auto [line, column] = lineAndColumn(text, error.byte);
-    throw FormFileError(file, {}, {}, line, column, syntaxProblem(error.what()));
+}  // namespace
+
+FormFileConflict::FormFileConflict(std::string file, bool changedOnDisk, uint64_t otherNames)
+    : FormFileError(std::move(file), {}, {}, 0, 0, conflictProblem(changedOnDisk, otherNames)),
+      m_changedOnDisk(changedOnDisk),
+      m_otherNames(otherNames) {}
+
+Form FormFile::load(const std::filesystem::path& path, const LoadOptions& options,
+                    FileStamp* stamp) {
+  const std::string file = path.string();
+  FileText read = readRegularFile(path, file, options.Limits.MaxFileBytes);
+  Form form = parse(read.Text, file, options);
+  if (stamp != nullptr) {
+    *stamp = read.Stamp;
   }
-  return buildForm(root, file);
+  return form;
+}
+
+Form FormFile::parse(std::string_view text, std::string_view fileName, const LoadOptions& options) {
+  const std::string file(fileName);
+  try {
+    checkSize(text.size(), options.Limits.MaxFileBytes, file);
+    refuseNul(text, file);
+    FormReader reader(text, file, options.Limits);
+    Form form = buildForm(reader.read(), file, options.Limits, options.Warn);
+    applySeparators(form, options, file);
+    return form;
+  } catch (const Json::exception& error) {
+    // Whatever else the JSON library raises is a fault of the file too.
+    throw FormFileError(file, {}, {}, 0, 0, parserProblem(error.what()));
+  }
 }
 
 std::string FormFile::serialize(const Form& form, std::string_view fileName) {
   const std::string file(fileName);
   const Json root = formToJson(form);
-  buildForm(root, file);
+  buildForm(root, file, FormLimits{}, nullptr);
+  std::string text;
   try {
-    return root.dump(2, ' ', false, Json::error_handler_t::strict) + "\n";
-  } catch (const Json::type_error& error) {
-    throw FormFileError(file, {}, {}, 0, 0, std::string("cannot be written: ") + error.what());
+    text = root.dump(2, ' ', false, Json::error_handler_t::strict) + "\n";
+  } catch (const Json::exception& error) {
+    throw FormFileError(file, {}, {}, 0, 0, "cannot be written: " + parserProblem(error.what()));
   }
+  // The limits that only the text shows (its size, its strings, its depth) are checked as a load
+  // would check them, so that the file can be loaded again.
+  try {
+    parse(text, file);
+  } catch (const FormFileError& error) {
+    throw FormFileError(file, error.control(), error.key(), 0, 0, error.problem());
+  }
+  return text;
 }
 
-void FormFile::save(const Form& form, const std::filesystem::path& path) {
+FileStamp FormFile::save(const Form& form, const std::filesystem::path& path,
+                         const SaveOptions& options) {
   const std::string file = path.string();
   const std::string text = serialize(form, file);
-  ReplacementFile replacement(path, file);
+  const fs::path target = followLinks(path, file);
+  struct stat status {};
+  if (::stat(target.c_str(), &status) == 0) {
+    if (!S_ISREG(status.st_mode)) {
+      failSave(file, "it " + notRegular(status.st_mode));
+    }
+    if (options.Conflicts == OnConflict::Refuse) {
+      const bool changed = options.Expected && changedSince(target, status, *options.Expected);
+      const uint64_t otherNames = status.st_nlink > 1 ? status.st_nlink - 1 : 0;
+      if (changed || otherNames > 0) {
+        throw FormFileConflict(file, changed, otherNames);
+      }
+    }
+  }
+  removeStaleTemporaries(target);
+  ReplacementFile replacement(target, file);
   replacement.write(text);
-  replacement.commit();
+  return replacement.commit(text);
 }
 
 }  // namespace mkvorn::json

@@ -1,16 +1,25 @@
-// Forms kept as JSON files: a title and a list of controls, each with a name, a caption (its
-// label on the form) and the property bag of its settings. A file is checked whole before a form
-// is built from it, and saved by writing a new file that replaces the old one in a single step.
+// Forms kept as JSON files: a title, the separators the numbers were written with, and a list of
+// controls, each with a name, a caption (its label on the form) and the property bag of its
+// settings. A file is read within fixed bounds and checked whole before a form is built from it;
+// it is saved by writing a new file that replaces the old one in a single step, and not over a
+// change that another program made in the meantime.
 #pragma once
 
 #include "mkvorn/hosts/json/json_property_bag.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace mkvorn::host {
+class Locale;
+}
 
 namespace mkvorn::json {
 
@@ -22,20 +31,109 @@ struct FormControl {
   std::string Caption;
   /// The control's property bag (see JsonPropertyBag), a JSON object.
   Json Properties = Json::object();
+
+  friend bool operator==(const FormControl&, const FormControl&) = default;
 };
 
-/// A form: its title and its controls in order.
+/// The decimal and thousands separators under which the texts of a form were written.
+struct FormSeparators {
+  /// One character each (UTF-8), neither a digit, and different from each other.
+  std::string Decimal;
+  std::string Thousands;
+  /// The name of the locale they belong to ("de_DE"); "" when there is none.
+  std::string Locale;
+
+  friend bool operator==(const FormSeparators&, const FormSeparators&) = default;
+};
+
+/// A form: its title, its controls in order, and the separators of its texts.
 struct Form {
   std::string Title;
   std::vector<FormControl> Controls;
+  /// Written once at the top of the file when set. Files written before the separators were
+  /// recorded have none.
+  std::optional<FormSeparators> Separators = std::nullopt;
 
   /// The control named `name`, or nullptr.
   FormControl* find(std::string_view name);
   const FormControl* find(std::string_view name) const;
+
+  friend bool operator==(const Form&, const Form&) = default;
+};
+
+/// The separators that a control started under `locale` uses: read off 1636.32 formatted with
+/// "#,###.##", as the control itself learns them. `localeName` is recorded with them.
+FormSeparators separatorsOf(const host::Locale& locale, std::string localeName = {});
+
+/// True when `mask` selects numeric entry under `separators`: after "," and "." become the two
+/// separators, it holds only digit positions and separators (leading and trailing blanks aside).
+bool isNumericMask(std::string_view mask, const FormSeparators& separators);
+
+/// Rewrites the saved "Text" of `control` from the separators `from` to the separators `to`, so
+/// that it stands for the same number, when its "Mask" is numeric under both; the text of a
+/// character mask or of plain entry is the user's and stays as it is.
+void translateSeparators(FormControl& control, const FormSeparators& from,
+                         const FormSeparators& to);
+
+/// The bounds within which a form file is read. Each one broken is a FormFileError that says
+/// which.
+struct FormLimits {
+  /// The largest file, in bytes.
+  uint64_t MaxFileBytes = uint64_t{16} * 1024 * 1024;
+  /// The most controls in one form.
+  size_t MaxControls = 10'000;
+  /// The longest string anywhere in the file, keys included, in characters.
+  size_t MaxStringLength = size_t{64} * 1024;
+  /// The longest title, control name or caption, in characters.
+  size_t MaxLabelLength = 1024;
+  /// The deepest nesting of objects and arrays; the layout itself needs five levels.
+  size_t MaxDepth = 16;
+};
+
+/// How a form file is read.
+struct LoadOptions {
+  FormLimits Limits;
+  /// The separators the application's controls use. When set, the numeric texts of a file
+  /// written under other separators are translated to these (see translateSeparators), and the
+  /// loaded form carries these separators. A file without recorded separators is taken to use
+  /// these, and Warn is told so once.
+  std::optional<FormSeparators> Separators = std::nullopt;
+  /// Receives each warning: a file without recorded separators, property keys that are not
+  /// settings of the control (they are left out of the loaded form). May be empty.
+  std::function<void(const std::string&)> Warn;
+};
+
+/// What a file was on disk when it was last read or written, to tell later whether another
+/// program has changed it since.
+struct FileStamp {
+  bool Exists = false;
+  uint64_t Size = 0;
+  int64_t ModifiedSeconds = 0;
+  int64_t ModifiedNanoseconds = 0;
+  /// A hash of the content.
+  uint64_t Hash = 0;
+
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+/// What a save does when it finds a conflict (see FormFileConflict).
+enum class OnConflict : uint8_t {
+  /// Raise FormFileConflict and write nothing, so that the user can be asked.
+  Refuse,
+  /// Write anyway: the user has agreed.
+  Overwrite,
+};
+
+/// How a form file is saved.
+struct SaveOptions {
+  /// The file as it was read or last written. When the file on disk now differs from it (in size,
+  /// modification time or content), that is a conflict.
+  std::optional<FileStamp> Expected;
+  OnConflict Conflicts = OnConflict::Refuse;
 };
 
 /// A form file that cannot be read, parsed, validated or written. The message names the file and,
-/// where they are known, the control, the key, and the line and column of a syntax error.
+/// where they are known, the control, the key, and the line and column of the fault.
 class FormFileError : public std::runtime_error {
  public:
   FormFileError(std::string file, std::string control, std::string key, int64_t line,
@@ -44,11 +142,16 @@ class FormFileError : public std::runtime_error {
   const std::string& file() const noexcept { return m_file; }
   /// The control's name, or "#<position>" (1-based) when it has no usable name; "" for none.
   const std::string& control() const noexcept { return m_control; }
-  /// The property key, or the control's own field ("name", "caption", "properties"); "" for none.
+  /// The property key, or the control's own field ("name", "caption", "properties"), or a key of
+  /// the file's own ("title", "controls", "separators"); "" for none.
   const std::string& key() const noexcept { return m_key; }
-  /// 1-based line and column (in characters) of a syntax error; 0 when not known.
+  /// 1-based line and column (in characters) of the fault in the file; 0 when not known.
   int64_t line() const noexcept { return m_line; }
   int64_t column() const noexcept { return m_column; }
+  /// What is wrong, without the file, the position, the control or the key.
+  const std::string& problem() const noexcept { return m_problem; }
+  /// The message without the file's name and position: the control, the key and the problem.
+  const std::string& reason() const noexcept { return m_reason; }
 
  private:
   std::string m_file;
@@ -56,37 +159,74 @@ class FormFileError : public std::runtime_error {
   std::string m_key;
   int64_t m_line;
   int64_t m_column;
+  std::string m_problem;
+  std::string m_reason;
+};
+
+/// A save that would overwrite a change made by another program, or split a hard link; nothing
+/// was written. Saving again with OnConflict::Overwrite writes anyway.
+class FormFileConflict : public FormFileError {
+ public:
+  FormFileConflict(std::string file, bool changedOnDisk, uint64_t otherNames);
+
+  /// The file differs from the stamp the save was given.
+  bool changedOnDisk() const noexcept { return m_changedOnDisk; }
+  /// The number of other names (hard links) of the file; they keep the old content, since the
+  /// save puts a new file in place of this name.
+  uint64_t otherNames() const noexcept { return m_otherNames; }
+
+ private:
+  bool m_changedOnDisk;
+  uint64_t m_otherNames;
 };
 
 /// Reading and writing whole form files. The layout of a file:
 ///
 ///     {"title": "Order",
+///      "separators": {"decimal": ",", "thousands": ".", "locale": "de_DE"},
 ///      "controls": [{"name": "Amount", "caption": "Amount",
 ///                    "properties": {"Mask": "#.##0,00", "Text": "1.234,50", ...}}]}
 ///
-/// The settings that the control keeps have fixed types: "Mask", "Text" and "PasswordChar" are
-/// strings, "ValMin" and "ValMax" numbers (or a tagged NaN or infinity), "Enabled" and "Locked"
-/// booleans, "SelStart" and "SelLength" integers, "BackColor" a colour text or a 32-bit unsigned
-/// integer, "Font" a font object. Other keys may hold a string, a number, a boolean, null or a font
-/// object.
+/// "separators" is optional ("locale" within it too). The settings that the control keeps have
+/// fixed types: "Mask", "Text" and "PasswordChar" are strings, "ValMin" and "ValMax" numbers (or
+/// a tagged NaN or infinity), "Enabled" and "Locked" booleans, "SelStart" and "SelLength"
+/// integers, "BackColor" a colour text or a 32-bit unsigned integer, "Font" a font object. Any
+/// other property key is no setting of the control: when it holds a string, a number, a
+/// boolean, null or a font object it is left out of the loaded form with a warning, otherwise
+/// the file is refused. A key may appear only once in an object, and the file may hold no NUL
+/// byte.
+///
+/// The text of a control with a password character is never written to a file: its "Text" is
+/// saved empty.
 class FormFile {
  public:
-  /// Reads, checks and builds the form in `path`. FormFileError when the file cannot be read, is
-  /// not valid JSON (with line and column), or breaks the layout above.
-  static Form load(const std::filesystem::path& path);
+  /// Reads, checks and builds the form in `path`. Only a regular file is read (a FIFO, device or
+  /// directory is refused without waiting on it), and no more than options.Limits allow.
+  /// FormFileError when the file cannot be read, is not valid JSON (with line and column),
+  /// breaks a limit, or breaks the layout above. When `stamp` is not null it receives the file's
+  /// stamp, for a later save.
+  static Form load(const std::filesystem::path& path, const LoadOptions& options = {},
+                   FileStamp* stamp = nullptr);
 
   /// As load, from the text of a file; `fileName` names it in messages.
-  static Form parse(std::string_view text, std::string_view fileName);
+  static Form parse(std::string_view text, std::string_view fileName,
+                    const LoadOptions& options = {});
 
-  /// The text of a form file for `form` (indented, keys in order, UTF-8). FormFileError when the
-  /// form breaks the layout above, so that nothing is written that could not be loaded again;
-  /// `fileName` names the file in that message.
+  /// The text of a form file for `form` (indented, keys in order, UTF-8), password texts left
+  /// empty. FormFileError when the form breaks the layout above or the default limits, so that
+  /// nothing is written that could not be loaded again; `fileName` names the file in that
+  /// message.
   static std::string serialize(const Form& form, std::string_view fileName = {});
 
-  /// Writes `form` to `path` through a new file in the same directory that is flushed to disk and
-  /// then renamed over `path`. On any failure the new file is removed, `path` keeps its old
-  /// content, and FormFileError is raised.
-  static void save(const Form& form, const std::filesystem::path& path);
+  /// Writes `form` to `path` through a new file in the same directory that is flushed to disk
+  /// and then renamed over `path`, and returns the new file's stamp. A symbolic link is followed
+  /// to the file it names, which is replaced; the link stays. Temporary files that an earlier
+  /// save of the same file left behind (its process gone) are removed first. On any failure the
+  /// new file is removed, the old file keeps its content, and FormFileError is raised;
+  /// FormFileConflict (unless options.Conflicts is Overwrite) when the file changed since
+  /// options.Expected or has other hard links.
+  static FileStamp save(const Form& form, const std::filesystem::path& path,
+                        const SaveOptions& options = {});
 };
 
 }  // namespace mkvorn::json

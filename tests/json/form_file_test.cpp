@@ -33,6 +33,7 @@ namespace {
 
 namespace json = mkvorn::json;
 namespace fs = std::filesystem;
+using namespace std::string_view_literals;
 using json::FormFile;
 using json::FormFileError;
 using mkvorn::maskVorn;
@@ -153,8 +154,15 @@ TEST_P(FormRoundTripTest, EverySettingThroughFile) {
 
   const maskVorn& a = original.control();
   const maskVorn& b = copy.control();
-  EXPECT_EQ(toUtf8(b.Text()), toUtf8(a.Text()));
-  EXPECT_EQ(toUtf8(b.GetText()), toUtf8(a.GetText()));
+  if (a.PasswordChar().empty()) {
+    EXPECT_EQ(toUtf8(b.Text()), toUtf8(a.Text()));
+    EXPECT_EQ(toUtf8(b.GetText()), toUtf8(a.GetText()));
+  } else {
+    // A password is never written to a file: it comes back empty.
+    EXPECT_NE(toUtf8(a.Text()), "");
+    EXPECT_EQ(toUtf8(b.Text()), "");
+    EXPECT_EQ(readFile(path).find(toUtf8(a.Text())), std::string::npos);
+  }
   EXPECT_EQ(toUtf8(b.Mask()), toUtf8(a.Mask()));
   EXPECT_EQ(b.ValMin(), a.ValMin());
   EXPECT_EQ(b.ValMax(), a.ValMax());
@@ -235,7 +243,7 @@ TEST(FormFileExample, OrderFormLoadsAndSavesUnchanged) {
   const fs::path path = fs::path(MKVORN_SOURCE_DIR) / "examples" / "forms" / "order.json";
   const json::Form form = FormFile::load(path);
   const FixedLocale locale(u",", u".");
-  json::Form again{form.Title, {}};
+  json::Form again{form.Title, {}, form.Separators};
   for (const json::FormControl& saved : form.Controls) {
     SCOPED_TRACE(saved.Name);
     json::Json properties = saved.Properties;
@@ -311,6 +319,41 @@ constexpr MalformedCase kMalformedCases[] = {
     {"FontBoldWord", CONTROL_A(R"({"Font": {"name": "A", "size": 8, "bold": "yes"}})"), "A", "Font",
      0, 0, "\"bold\""},
     {"UnknownKeyArray", CONTROL_A(R"({"Extra": [1]})"), "A", "Extra", 0, 0, "must be a string"},
+    // Every fault the JSON library finds is a form-file error with its place.
+    {"NumberOverflow", R"({"title":"T","controls":[],"n":1e400})", "", "", 1, 32,
+     "number overflow"},
+    {"BrokenUtf8", "{\"title\": \"\xFF\", \"controls\": []}", "", "", 1, 12, "UTF-8"},
+    {"NulByte", "{\"title\": \"T\0x\", \"controls\": []}"sv, "", "", 1, 13, "NUL"},
+    {"NulBetweenValues", "{\"title\": \"T\",\n \0 \"controls\": []}"sv, "", "", 2, 2, "NUL"},
+    {"DuplicateTopKey", "{\"title\": \"T\",\n \"title\": \"U\", \"controls\": []}", "", "title",
+     2, 2, "twice in one object (first on line 1)"},
+    {"DuplicatePropertyKey", CONTROL_A("{\"Text\": \"a\",\n\n  \"Text\": \"b\"}"), "", "Text", 3, 3,
+     "first on line 1"},
+    {"DuplicateKeyEscaped", "{\"title\": \"T\", \"ti\\u0074le\": \"U\", \"controls\": []}", "",
+     "title", 1, 16, "twice"},
+    {"TooDeep", R"({"title":"T","controls":[],"x":[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]})", "",
+     "", 1, 47, "deeper than the limit of 16 levels"},
+    {"SeparatorsNotObject", R"({"title": "T", "separators": ",", "controls": []})", "",
+     "separators", 0, 0, "must be an object"},
+    {"SeparatorsTwoCharacters",
+     R"({"title": "T", "separators": {"decimal": ",,", "thousands": "."}, "controls": []})", "",
+     "separators", 0, 0, "\"decimal\" must be a single character"},
+    {"SeparatorsEqual",
+     R"({"title": "T", "separators": {"decimal": ".", "thousands": "."}, "controls": []})", "",
+     "separators", 0, 0, "must differ"},
+    {"SeparatorsDigit",
+     R"({"title": "T", "separators": {"decimal": "1", "thousands": "."}, "controls": []})", "",
+     "separators", 0, 0, "must not be a digit"},
+    {"SeparatorsNoThousands", R"({"title": "T", "separators": {"decimal": ","}, "controls": []})",
+     "", "separators", 0, 0, "\"thousands\" is missing"},
+    {"SeparatorsUnknownKey",
+     R"({"title": "T", "separators": {"decimal": ",", "thousands": ".", "group": 3},
+         "controls": []})",
+     "", "separators", 0, 0, "\"group\" is not one of"},
+    {"SeparatorsLocaleNumber",
+     R"({"title": "T", "separators": {"decimal": ",", "thousands": ".", "locale": 1},
+         "controls": []})",
+     "", "separators", 0, 0, "\"locale\" must be a string"},
     {"FaultInLastControl",
      R"({"title": "T", "controls": [{"name": "A", "caption": "", "properties": {"Mask": "9"}},
                                     {"name": "B", "caption": "", "properties": {"Text": null}}]})",
