@@ -31,10 +31,12 @@ constexpr std::string_view kFormHelp =
   Left, Right, Home, End            move the caret; with Shift they select
   Backspace, Delete                 delete
   Ctrl+C, Ctrl+X, Ctrl+V            copy, cut, paste (a paste from the terminal works too)
-  F2                                save the form back into FILE
+  F2                                save the form back into FILE (asks first when another
+                                    program changed it since; password fields are saved empty)
   Esc                               quit (asks first when there are unsaved changes)
 The status line shows the focused field's Text and GetText; a field with a password character
-shows "(hidden)" instead.
+shows "(hidden)" instead. Amounts are shown with the separators of the chosen locale, whatever
+separators FILE records.
 
 Exit status: 0 after quitting; 1 when FILE cannot be loaded or there is no terminal (standard
 input or output is not one: `mkvorn play` drives a control from a script instead); 2 for a
@@ -56,10 +58,16 @@ int runForm(const FormOptions& options) {
       options.File.empty() ? terminal::exampleFormPath() : std::filesystem::path(options.File);
   std::unique_ptr<terminal::FormSession> session;
   try {
-    session = std::make_unique<terminal::FormSession>(path, *locale);
+    terminal::FormSessionOptions sessionOptions;
+    sessionOptions.LocaleName = options.Locale.Name.value_or("");
+    session = std::make_unique<terminal::FormSession>(path, *locale, sessionOptions);
   } catch (const json::FormFileError& error) {
     printUsageError(std::cerr, error.what());
     return kExitFailed;
+  }
+  // Written before the terminal is taken over, they are still there when it is handed back.
+  for (const std::string& warning : session->warnings()) {
+    printUsageError(std::cerr, "warning: " + warning);
   }
 
   if (!terminal::haveTerminal()) {

@@ -3,6 +3,7 @@
 #include "mkvorn/host/error.h"
 #include "mkvorn/hosts/json/form_file.h"
 #include "mkvorn/hosts/terminal/field_view.h"
+#include "mkvorn/hosts/terminal/form_messages.h"
 #include "mkvorn/host/utf.h"
 
 #include <algorithm>
@@ -268,7 +269,12 @@ class TerminalGuard {
 /// The form on the screen and the loop that reads the terminal's input.
 class FormScreen {
  public:
-  explicit FormScreen(FormSession& session) : m_session(session) {}
+  explicit FormScreen(FormSession& session) : m_session(session) {
+    if (!session.warnings().empty()) {
+      m_message = loadWarningMessage(session.path().string(), session.warnings().front(),
+                                     getmaxx(stdscr));
+    }
+  }
 
   int run() {
     while (!m_quit) {
@@ -298,6 +304,10 @@ class FormScreen {
   void onCharacter(char32_t ch) {
     if (m_confirmingQuit) {
       answerQuit(ch == U'y' || ch == U'Y');
+      return;
+    }
+    if (m_confirmingSave) {
+      answerSave(ch == U'y' || ch == U'Y');
       return;
     }
     m_message.clear();
@@ -343,6 +353,10 @@ class FormScreen {
     }
     if (m_confirmingQuit) {
       answerQuit(false);
+      return;
+    }
+    if (m_confirmingSave) {
+      answerSave(false);
       return;
     }
     m_message.clear();
@@ -413,16 +427,30 @@ class FormScreen {
     m_message = yes ? "" : "Not quitting. F2 saves the form.";
   }
 
-  void save() {
+  void save(json::OnConflict conflicts = json::OnConflict::Refuse) {
+    const std::string path = m_session.path().string();
+    const int width = getmaxx(stdscr);
     try {
-      m_session.save();
-      m_message = "Saved to " + m_session.path().string();
+      m_session.save(conflicts);
+      m_message = savedMessage(path, m_session.hasPasswordFields(), width);
+    } catch (const json::FormFileConflict& conflict) {
+      m_confirmingSave = true;
+      m_message = overwriteQuestion(path, conflict, width);
     } catch (const json::FormFileError& error) {
-      m_message = std::string("Not saved: ") + error.what();
+      m_message = notSavedMessage(path, error, width);
     } catch (const Error& error) {
       m_message = "Not saved: error " + std::to_string(error.number()) + ": " +
                   error.description() + " (" + error.source() + ")";
     }
+  }
+
+  void answerSave(bool yes) {
+    m_confirmingSave = false;
+    if (yes) {
+      save(json::OnConflict::Overwrite);
+      return;
+    }
+    m_message = "Not saved.";
   }
 
   void onPaste() {
@@ -518,12 +546,20 @@ class FormScreen {
       }
     }
 
-    putText(m_layout.MessageRow, 0, m_message, m_confirmingQuit ? A_BOLD : A_NORMAL);
+    // A message too long for its line goes on over the events line (and above, if it must):
+    // the reason of a failure or a question is never cut.
+    const std::vector<std::string> message = wrapMessage(m_message, columns);
+    int messageRow = m_layout.MessageRow - std::max(0, static_cast<int>(message.size()) - 2);
+    for (const std::string& line : message) {
+      putText(messageRow++, 0, line, m_confirmingQuit || m_confirmingSave ? A_BOLD : A_NORMAL);
+    }
     std::string events = "Events:";
     for (const std::string& event : m_session.lastEvents()) {
       events += " " + event;
     }
-    putText(m_layout.EventsRow, 0, events, A_DIM);
+    if (message.size() < 2) {
+      putText(m_layout.EventsRow, 0, events, A_DIM);
+    }
     std::string status = m_session.statusText();
     // The status line is a bar across the whole screen.
     status.resize(std::max(status.size(), static_cast<size_t>(std::max(columns, 0))), ' ');
@@ -587,6 +623,7 @@ class FormScreen {
   FormLayout m_layout;
   std::string m_message;
   bool m_confirmingQuit = false;
+  bool m_confirmingSave = false;
   bool m_quit = false;
   bool m_redraw = true;
 };

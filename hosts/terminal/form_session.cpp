@@ -6,8 +6,10 @@
 #include "mkvorn/hosts/json/json_property_bag.h"
 #include "mkvorn/host/utf.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <system_error>
 #include <utility>
 
@@ -93,8 +95,14 @@ bool FormField::takesFocus() const {
 // ---------------------------------------------------------------------------------------------
 // FormSession
 
-FormSession::FormSession(std::filesystem::path path, const host::Locale& locale)
-    : m_path(std::move(path)), m_form(json::FormFile::load(m_path)) {
+FormSession::FormSession(std::filesystem::path path, const host::Locale& locale,
+                         const FormSessionOptions& sessionOptions)
+    : m_path(std::move(path)) {
+  json::LoadOptions load;
+  load.Limits = sessionOptions.Limits;
+  load.Separators = json::separatorsOf(locale, sessionOptions.LocaleName);
+  load.Warn = [this](const std::string& warning) { m_warnings.push_back(warning); };
+  m_form = json::FormFile::load(m_path, load, &m_stamp);
   const std::string file = m_path.string();
   m_fields.reserve(m_form.Controls.size());
   for (json::FormControl& entry : m_form.Controls) {
@@ -115,7 +123,12 @@ FormSession::FormSession(std::filesystem::path path, const host::Locale& locale)
   for (size_t i = 0; i < m_fields.size() && !m_focus; ++i) {
     setFocus(i);
   }
-  m_savedText = json::FormFile::serialize(writtenForm(), file);
+  m_saved = writtenForm();
+}
+
+bool FormSession::hasPasswordFields() const {
+  return std::any_of(m_fields.begin(), m_fields.end(),
+                     [](const FormField& field) { return field.hidesText(); });
 }
 
 void FormSession::setFocus(size_t index) {
@@ -233,18 +246,23 @@ json::Form FormSession::writtenForm() {
 }
 
 bool FormSession::modified() {
+  // Compared in memory rather than as file text: a password typed since is a change too, although
+  // the file would not hold it.
   try {
-    return json::FormFile::serialize(writtenForm(), m_path.string()) != m_savedText;
+    return writtenForm() != m_saved;
   } catch (const std::exception&) {
     // A form that cannot even be written out is certainly not what the file holds.
     return true;
   }
 }
 
-void FormSession::save() {
+void FormSession::save(json::OnConflict conflicts) {
   json::Form written = writtenForm();
-  json::FormFile::save(written, m_path);
-  m_savedText = json::FormFile::serialize(written, m_path.string());
+  json::SaveOptions options;
+  options.Expected = m_stamp;
+  options.Conflicts = conflicts;
+  m_stamp = json::FormFile::save(written, m_path, options);
+  m_saved = written;
   m_form = std::move(written);
 }
 

@@ -48,17 +48,32 @@ class FormField {
 /// The editing keys of a field, each sent to the box as the keystroke of the same key.
 enum class EditKey { Backspace, Delete, Left, Right, Home, End, Copy, Cut, Paste };
 
+/// How a form session opens its file.
+struct FormSessionOptions {
+  /// The name of the session's locale, recorded in the file with its separators; "" for none.
+  std::string LocaleName;
+  /// The bounds within which the file is read.
+  json::FormLimits Limits;
+};
+
 /// A form file opened for editing.
 class FormSession {
  public:
   /// Reads the form file at `path` and starts one control per entry, loading its settings with
-  /// UserControl_ReadProperties. json::FormFileError when the file cannot be read or checked, and
-  /// when a control refuses its settings (naming the control, the key being applied and the
-  /// error). `locale` must outlive the session.
-  FormSession(std::filesystem::path path, const host::Locale& locale);
+  /// UserControl_ReadProperties. The numeric texts of a file written under other separators are
+  /// translated to those of `locale` first. json::FormFileError when the file cannot be read or
+  /// checked, and when a control refuses its settings (naming the control, the key being applied
+  /// and the error). `locale` must outlive the session.
+  FormSession(std::filesystem::path path, const host::Locale& locale,
+              const FormSessionOptions& options = {});
 
   const std::filesystem::path& path() const { return m_path; }
   const std::string& title() const { return m_form.Title; }
+  /// What the loading of the file had to say (a file without recorded separators, keys that
+  /// were left out), each naming the file.
+  const std::vector<std::string>& warnings() const { return m_warnings; }
+  /// True when a field shows a password character; its text is not saved to the file.
+  bool hasPasswordFields() const;
   std::vector<FormField>& fields() { return m_fields; }
   const std::vector<FormField>& fields() const { return m_fields; }
 
@@ -85,11 +100,16 @@ class FormSession {
   /// The clipboard shared by every field.
   const std::u16string& clipboard() const { return m_clipboard; }
 
-  /// True when saving now would write something other than the last save (or the load).
+  /// True when a field holds something other than at the last save (or the load), password
+  /// fields included.
   bool modified();
-  /// Saves every control with UserControl_WriteProperties and replaces the form file in one step.
-  /// json::FormFileError or mkvorn::Error when that fails; the file then keeps its old content.
-  void save();
+  /// Saves every control with UserControl_WriteProperties and replaces the form file in one step
+  /// (through a symbolic link, to the file it names), the texts of password fields left empty.
+  /// json::FormFileConflict, unless `conflicts` is Overwrite, when another program changed the
+  /// file since it was loaded or last saved, or the file has other hard links; other
+  /// json::FormFileError or mkvorn::Error when the save fails. The file then keeps its old
+  /// content.
+  void save(json::OnConflict conflicts = json::OnConflict::Refuse);
 
   /// "Name: Text "..."  GetText "..."" for the focused field; "(hidden)" stands for both values of
   /// a field with a password character. Empty without a focused field.
@@ -110,7 +130,10 @@ class FormSession {
   std::vector<FormField> m_fields;
   std::optional<size_t> m_focus;
   std::u16string m_clipboard;
-  std::string m_savedText;
+  // What the fields held at the last save or the load, password texts included.
+  json::Form m_saved;
+  json::FileStamp m_stamp;
+  std::vector<std::string> m_warnings;
   std::vector<std::string> m_lastEvents;
   std::string m_notice;
 };

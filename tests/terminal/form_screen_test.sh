@@ -184,8 +184,11 @@ case "$scenario" in
     tmux_ paste-buffer -p -b form -t form
     wait_for_line "$(field_line 4)" '  Password         [******      ]'
     keys F2
-    wait_for "Saved to"
-    grep -qF '"Text": "456xyz"' "$form" || fail "the saved file lacks the pasted password"
+    wait_for "Saved to $form (password fields are not saved)."
+    # The password stays in the field but never reaches the file.
+    wait_for_line "$(field_line 4)" '  Password         [******      ]'
+    grep -qF '456xyz' "$form" && fail "the saved file holds the password"
+    grep -qF '"Text": ""' "$form" || fail "the saved file lacks the empty password"
     keys Escape
     expect_exit 0
     ;;
@@ -260,6 +263,57 @@ case "$scenario" in
     start form "${locale_options[@]}" "$form"
     wait_for "control \"Amount\", key \"SelStart\": error 380: Invalid property value"
     expect_exit 1
+    ;;
+
+  conflict)
+    start_form
+    keys Home 3
+    wait_for_line "$(field_line 0)" '  Order date       [35/03/2024  ]'
+    # Another program changes the file after it was loaded: F2 asks before overwriting it.
+    sed -i 's/"title": "Order"/"title": "Their order"/' "$form"
+    keys F2
+    wait_for "$form was changed on disk since it was loaded or saved. Overwrite it? (y/n)"
+    keys n
+    wait_for "Not saved."
+    grep -qF '"title": "Their order"' "$form" || fail "the other program's change was overwritten"
+    # Asked again, the answer is yes.
+    keys F2
+    wait_for "Overwrite it? (y/n)"
+    keys y
+    wait_for "Saved to $form"
+    grep -qF '"Text": "35/03/2024"' "$form" || fail "the saved file lacks the date"
+    # Its own save is no change of another program's: the next F2 saves at once.
+    keys 1
+    keys F2
+    wait_for "Saved to"
+    grep -qF '"Text": "31/03/2024"' "$form" || fail "the second save did not happen"
+    keys Escape
+    expect_exit 0
+    ;;
+
+  narrow)
+    # In a narrow terminal a failure's reason is shown whole; only the path is shortened.
+    deep="$work/a folder with a rather long name/and another one below it"
+    mkdir -p "$deep"
+    cp "$form" "$deep/order.json"
+    form="$deep/order.json"
+    start form "${locale_options[@]}" "$form"
+    wait_for "Order date"
+    tmux_ resize-window -t form -x 40 -y 16
+    keys Home 3
+    # A directory where the file was: the new file cannot take its place.
+    rm "$form"
+    mkdir "$form"
+    keys F2
+    wait_for "Not saved: it is a directory, not a"
+    wait_for "regular file ("
+    wait_for "/order.json)."
+    # The question to quit is shown whole too, over two lines.
+    keys Escape
+    wait_for "There are unsaved changes. Quit without"
+    wait_for "saving? (y/n)"
+    keys y
+    expect_exit 0
     ;;
 
   noterminal)

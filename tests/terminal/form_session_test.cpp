@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -205,11 +206,11 @@ TEST_F(FormSessionTest, FocusPassesOverDisabledField) {
 }
 
 TEST_F(FormSessionTest, LockedFieldKeepsItsText) {
-  writeForm([](json::Form& form) {
-    json::Json& properties = form.find("Password")->Properties;
-    properties["Text"] = "abc";
-    properties["Locked"] = true;
-  });
+  writeForm([](json::Form& form) { form.find("Password")->Properties["Locked"] = true; });
+  // A save leaves the password out of the file; a file written by other means may hold one.
+  json::Json file = json::Json::parse(std::ifstream(m_file));
+  file["controls"][kPassword]["properties"]["Text"] = "abc";
+  std::ofstream(m_file) << file.dump(2);
   FormSession session(m_file, m_locale);
   session.setFocus(kPassword);
   EXPECT_TRUE(session.fields()[kPassword].box().locked());

@@ -1,0 +1,161 @@
+#include "mkvorn/hosts/terminal/form_messages.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mkvorn::terminal {
+
+namespace {
+
+constexpr std::string_view kEllipsis = "\u2026";
+
+bool continuesCharacter(char ch) {
+  return (static_cast<unsigned char>(ch) & 0xC0U) == 0x80U;
+}
+
+// Characters of UTF-8 text, each one cell.
+size_t cells(std::string_view text) {
+  return static_cast<size_t>(
+      std::count_if(text.begin(), text.end(), [](char ch) { return !continuesCharacter(ch); }));
+}
+
+// The byte at which the last `count` characters of `text` begin.
+size_t startOfLast(std::string_view text, size_t count) {
+  size_t at = text.size();
+  while (at > 0 && count > 0) {
+    --at;
+    if (!continuesCharacter(text[at])) {
+      --count;
+    }
+  }
+  return at;
+}
+
+// The byte after the first `count` characters of `text`.
+size_t endOfFirst(std::string_view text, size_t count) {
+  size_t at = 0;
+  while (at < text.size() && count > 0) {
+    ++at;
+    while (at < text.size() && continuesCharacter(text[at])) {
+      ++at;
+    }
+    --count;
+  }
+  return at;
+}
+
+std::string withPath(std::string_view before, const std::string& path, std::string_view after) {
+  std::string out(before);
+  out += path;
+  out += after;
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> wrapMessage(std::string_view text, int width) {
+  const size_t room = static_cast<size_t>(std::max(width, 1));
+  std::vector<std::string> lines;
+  std::string line;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string_view::npos) {
+      end = text.size();
+    }
+    std::string_view word = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && cells(line) + 1 + cells(word) > room) {
+      lines.push_back(line);
+      line.clear();
+    }
+    if (!line.empty()) {
+      line += ' ';
+    }
+    // A word longer than a line goes on over the next.
+    while (cells(line) + cells(word) > room) {
+      const size_t fits = endOfFirst(word, room - cells(line));
+      line += word.substr(0, fits);
+      word.remove_prefix(fits);
+      lines.push_back(line);
+      line.clear();
+    }
+    line += word;
+  }
+  if (!line.empty()) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string shortenPath(std::string_view path, int width) {
+  const size_t room = static_cast<size_t>(std::max(width, 1));
+  if (cells(path) <= room) {
+    return std::string(path);
+  }
+  std::string_view tail = path.substr(startOfLast(path, room - 1));
+  // From a whole name on, where the tail holds the start of one.
+  const size_t slash = tail.find('/');
+  if (slash != std::string_view::npos && slash + 1 < tail.size()) {
+    tail.remove_prefix(slash);
+  }
+  return std::string(kEllipsis) + std::string(tail);
+}
+
+std::string fitPath(std::string_view before, std::string_view path, std::string_view after,
+                    int width, int maxLines) {
+  const auto lines = [&](const std::string& message) {
+    return static_cast<int>(wrapMessage(message, width).size());
+  };
+  std::string message = withPath(before, std::string(path), after);
+  for (int room = static_cast<int>(cells(path)) - 1; room >= 1 && lines(message) > maxLines;
+       --room) {
+    message = withPath(before, shortenPath(path, room), after);
+  }
+  return message;
+}
+
+std::string savedMessage(std::string_view path, bool hasPasswordFields, int width) {
+  return fitPath("Saved to ", path, hasPasswordFields ? " (password fields are not saved)." : ".",
+                 width);
+}
+
+std::string notSavedMessage(std::string_view path, const json::FormFileError& error, int width) {
+  constexpr std::string_view kNotSaved = "not saved: ";
+  std::string_view reason = error.reason();
+  if (reason.starts_with(kNotSaved)) {
+    reason.remove_prefix(kNotSaved.size());
+  }
+  return fitPath("Not saved: " + std::string(reason) + " (", path, ").", width);
+}
+
+std::string overwriteQuestion(std::string_view path, const json::FormFileConflict& conflict,
+                              int width) {
+  std::string after;
+  if (conflict.changedOnDisk()) {
+    after += " was changed on disk since it was loaded or saved";
+  }
+  if (conflict.otherNames() > 0) {
+    after += conflict.changedOnDisk() ? ", and has " : " has ";
+    after += conflict.otherNames() == 1
+                 ? "another hard link, which would keep the old file"
+                 : std::to_string(conflict.otherNames()) +
+                       " other hard links, which would keep the old file";
+  }
+  after += conflict.changedOnDisk() ? ". Overwrite it? (y/n)" : ". Save anyway? (y/n)";
+  return fitPath("", path, after, width);
+}
+
+std::string loadWarningMessage(std::string_view path, std::string_view warning, int width) {
+  std::string prefix(path);
+  prefix += ": ";
+  if (warning.starts_with(prefix)) {
+    warning.remove_prefix(prefix.size());
+  }
+  return fitPath("", path, ": " + std::string(warning), width);
+}
+
+}  // namespace mkvorn::terminal

@@ -1,0 +1,43 @@
+// The form screen's messages about its file, made to fit the screen: a long path is shortened
+// from the left, and the reason for a failure or the question asked is always shown whole,
+// over more than one line when it must.
+#pragma once
+
+#include "mkvorn/hosts/json/form_file.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mkvorn::terminal {
+
+/// `text` broken at its blanks into lines of at most `width` cells (each character taken as one
+/// cell); a word longer than a line is broken where the line ends, so nothing is lost.
+std::vector<std::string> wrapMessage(std::string_view text, int width);
+
+/// `path` in at most `width` cells: whole when it fits, otherwise "…" and as much of its end as
+/// fits, from a "/" when there is one; at least "…".
+std::string shortenPath(std::string_view path, int width);
+
+/// `before`, `path` and `after` joined, with `path` shortened (see shortenPath) as far as it
+/// must for the whole to take at most `maxLines` lines of `width` cells once wrapped by
+/// wrapMessage. Only the path is shortened: when even "…" leaves the rest too long, the message
+/// takes more lines.
+std::string fitPath(std::string_view before, std::string_view path, std::string_view after,
+                    int width, int maxLines = 2);
+
+/// "Saved to <path>", and that password fields are not saved when the form has any.
+std::string savedMessage(std::string_view path, bool hasPasswordFields, int width);
+
+/// "Not saved: <reason> (<path>)" for a save that failed with `error`.
+std::string notSavedMessage(std::string_view path, const json::FormFileError& error, int width);
+
+/// The question to ask before a save that `conflict` stopped: "<path> was changed on disk ...
+/// Overwrite it? (y/n)".
+std::string overwriteQuestion(std::string_view path, const json::FormFileConflict& conflict,
+                              int width);
+
+/// A warning of the load, which begins with the file's name, with the path made to fit.
+std::string loadWarningMessage(std::string_view path, std::string_view warning, int width);
+
+}  // namespace mkvorn::terminal
