@@ -10,6 +10,8 @@
 #include "mkvorn/mask/state.h"
 #include "mkvorn/mask/text.h"
 
+#include <algorithm>
+#include <cassert>
 #include <string>
 #include <string_view>
 
@@ -196,6 +198,163 @@ void txtNumber_KeyDown(mask::Control& ctl, int16_t& KeyCode, int16_t& Shift) {
   ctl.events().KeyDown(KeyCode, Shift);
 }
 
+namespace {
+
+/// One digit typed into the numeric box: the display and the selection it meets, and the working
+/// text it makes. `Pos1` is 1-based (1 is the first character of the display, 0 stands before
+/// it); the box's selection start `Start` is 0-based, so the character after the caret is at
+/// Pos1 = Start + 1.
+struct DigitTyping {
+  DigitTyping(mask::Control& control, char16_t typed)
+      : ctl(control),
+        box(control.txtNumber),
+        digit(typed),
+        Shown(box.text()),
+        Start(box.selStart()),
+        Length(box.selLength()),
+        selected(box.selText()),
+        overSelection(Length != mask::len(Shown) && Length > 1),
+        Full(mask::len(Shown) >= mask::len(control.MappedMask)),
+        replacesDigits(overSelection && mask::len(mask::StripSeparators(control, selected)) > 1),
+        Work(Shown),
+        Pos1(Start + 1) {}
+
+  mask::Control& ctl;
+  host::EditBox& box;
+  const char16_t digit;
+  const std::u16string Shown;
+  const int64_t Start;
+  const int64_t Length;
+  const std::u16string selected;
+  /// A selection of several characters that is not the whole text.
+  const bool overSelection;
+  /// The display is as long as the mask: the box refuses further characters.
+  const bool Full;
+  /// Typing over a selection of several digits writes the digit over the first of them and lets
+  /// the rest go; reading it as an insertion could push the typed digit out of the text.
+  const bool replacesDigits;
+  std::u16string Work;
+  int64_t Pos1;
+  bool Inserted = false;
+
+  void checkPos1() const {
+    assert(Pos1 >= 0 && Pos1 <= mask::len(Work) + 1 && "a 1-based position of the working text");
+  }
+};
+
+/// The refusals: a caret beyond the mask, the end of the decimal part, and a selection across
+/// the decimal separator while the decimals are being entered.
+bool refusesDigit(DigitTyping& t) {
+  mask::Control& ctl = t.ctl;
+  if (t.Start > mask::len(ctl.MappedMask)) {
+    return true;
+  }
+  if (t.Start >= mask::len(t.Shown) && ctl.DecimalEntry) {
+    return true;
+  }
+  if (t.overSelection && decimalSepPos(ctl, t.selected) != 0 && ctl.DecimalEntry) {
+    t.box.setSelLength(0);
+    return true;
+  }
+  return false;
+}
+
+/// Where the digit goes: after the caret, past separators; at the decimal separator either into
+/// the decimal part or back to the last digit of the integer part.
+void findDigitPlace(DigitTyping& t) {
+  mask::Control& ctl = t.ctl;
+  if (ctl.DecimalPlaces != 0 && t.Start >= toInt32Checked(mask::len(t.Shown) - ctl.DecimalPlaces)) {
+    ctl.DecimalEntry = true;  // The caret stands in the decimal part.
+  }
+  if (!isDecimalSepAt(ctl, t.Shown, t.Pos1)) {
+    while (mask::IsSeparatorAt(ctl, t.Shown, t.Pos1)) {
+      ++t.Pos1;
+    }
+  } else if (t.Full || t.replacesDigits) {
+    // A full box takes the digit as the first decimal; so does a selection that starts at the
+    // decimal separator, which must not write over the unselected integer digit before it.
+    ctl.DecimalEntry = true;
+    ++t.Pos1;
+  } else {
+    ctl.DecimalEntry = false;  // Back in the integer part: the digit joins its last digit.
+    --t.Pos1;
+  }
+}
+
+/// Over a selection of several digits: the other selected digits go from the integer part, and
+/// become "0" in their places in the decimal part.
+void dropReplacedDigits(DigitTyping& t) {
+  // A display without decimal separator is all integer part.
+  int64_t decimalAt1 = decimalSepPos(t.ctl, t.Shown);
+  if (decimalAt1 == 0) {
+    decimalAt1 = mask::len(t.Shown) + 1;
+  }
+  if (t.Pos1 < decimalAt1) {
+    const std::u16string rest(mask::right(t.Work, mask::len(t.Work) - (t.Start + t.Length)));
+    t.Work.resize(static_cast<size_t>(t.Pos1));
+    t.Work += rest;
+    return;
+  }
+  for (int64_t q1 = t.Start + 1; q1 <= t.Start + t.Length; ++q1) {
+    if (q1 != t.Pos1 && !mask::IsSeparatorAt(t.ctl, t.Work, q1)) {
+      replaceAt(t.Work, q1, u'0');
+    }
+  }
+}
+
+/// Puts the digit into the working text: in front of a display that begins with the decimal
+/// separator, in place of the whole text, over a digit, or inserted after Pos1.
+void placeDigit(DigitTyping& t) {
+  const mask::Control& ctl = t.ctl;
+  if (t.Pos1 == 0 && t.Length != mask::len(t.Shown)) {
+    // The display begins with the decimal separator: the digit becomes the integer part. (A
+    // digit typed over the whole text replaces it, as in every other display.)
+    t.Work.insert(t.Work.begin(), t.digit);
+    t.Inserted = true;
+    return;
+  }
+  t.Pos1 = std::min(t.Pos1, mask::len(t.Shown));
+  if (t.Length == mask::len(t.Shown) || t.Shown.empty()) {
+    t.Work = std::u16string(1, t.digit);
+    t.Pos1 = 1;
+  } else if (ctl.DecimalEntry || t.Full || isZeroValue(t.Shown) || t.replacesDigits) {
+    t.checkPos1();
+    replaceAt(t.Work, t.Pos1, t.digit);
+  } else {
+    t.checkPos1();
+    t.Work.insert(static_cast<size_t>(t.Pos1), 1, t.digit);
+    t.Inserted = true;
+  }
+  if (t.replacesDigits) {
+    dropReplacedDigits(t);
+  }
+}
+
+/// The caret after the typed digit, past separators, and one further when a separator appeared
+/// with the digit; at the start when the display became shorter.
+int16_t caretAfterDigit(DigitTyping& t) {
+  const mask::Control& ctl = t.ctl;
+  const int64_t grown = mask::len(ctl.EditBuffer) - mask::len(t.Shown);
+  if (t.Inserted && grown > 0) {
+    ++t.Pos1;
+  }
+  while (mask::IsSeparatorAt(ctl, ctl.EditBuffer, t.Pos1)) {
+    ++t.Pos1;
+  }
+  if (grown > 1) {
+    ++t.Pos1;
+    while (mask::IsSeparatorAt(ctl, ctl.EditBuffer, t.Pos1)) {
+      ++t.Pos1;
+    }
+  } else if (grown < 0) {
+    t.Pos1 = 0;
+  }
+  // The 1-based position of the last character before the caret is the caret itself.
+  return toInt16Checked(t.Pos1);
+}
+
+}  // namespace
+
 void txtNumber_KeyPress(mask::Control& ctl, int16_t& KeyAscii) {
   host::EditBox& box = ctl.txtNumber;
 
@@ -222,120 +381,18 @@ void txtNumber_KeyPress(mask::Control& ctl, int16_t& KeyAscii) {
     return;
   }
 
-  const std::u16string Shown = box.text();
-  const int64_t Start = box.selStart();
-  const int64_t Length = box.selLength();
-
-  // Refusals: a caret beyond the mask, the end of the decimal part, and a selection across the
-  // decimal separator while the decimals are being entered.
-  if (Start > mask::len(ctl.MappedMask)) {
+  DigitTyping typing(ctl, static_cast<char16_t>(KeyAscii));
+  if (refusesDigit(typing)) {
     KeyAscii = 0;
     return;
   }
-  if (Start >= mask::len(Shown) && ctl.DecimalEntry) {
-    KeyAscii = 0;
-    return;
-  }
-  const std::u16string selected = box.selText();
-  const bool overSelection = Length != mask::len(Shown) && Length > 1;
-  if (overSelection && decimalSepPos(ctl, selected) != 0 && ctl.DecimalEntry) {
-    box.setSelLength(0);
-    KeyAscii = 0;
-    return;
-  }
-
-  const bool Full = mask::len(Shown) >= mask::len(ctl.MappedMask);
-  if (ctl.DecimalPlaces != 0 && Start >= toInt32Checked(mask::len(Shown) - ctl.DecimalPlaces)) {
-    ctl.DecimalEntry = true;  // The caret stands in the decimal part.
-  }
-
-  const char16_t digit = static_cast<char16_t>(KeyAscii);
-  std::u16string Work = Shown;
-  bool Inserted = false;
-  int64_t Pos = toInt32Checked(Start + 1);
-
-  // Typing over a selection of several digits writes the digit over the first of them and
-  // lets the rest go; reading it as an insertion could push the typed digit out of the text.
-  const bool replacesDigits = overSelection && mask::len(mask::StripSeparators(ctl, selected)) > 1;
-
-  if (!isDecimalSepAt(ctl, Shown, Pos)) {
-    while (mask::IsSeparatorAt(ctl, Shown, Pos)) {
-      ++Pos;
-    }
-  } else if (Full || replacesDigits) {
-    // A full box takes the digit as the first decimal; so does a selection that starts at the
-    // decimal separator, which must not write over the unselected integer digit before it.
-    ctl.DecimalEntry = true;
-    ++Pos;
-  } else {
-    ctl.DecimalEntry = false;  // Back in the integer part: the digit joins its last digit.
-    --Pos;
-  }
-
-  if (Pos == 0 && Length != mask::len(Shown)) {
-    // The display begins with the decimal separator: the digit becomes the integer part. (A
-    // digit typed over the whole text replaces it, as in every other display.)
-    Work.insert(Work.begin(), digit);
-    Inserted = true;
-  } else {
-    if (Pos >= mask::len(Shown)) {
-      Pos = mask::len(Shown);
-    }
-
-    if (Length == mask::len(Shown) || Shown.empty()) {
-      Work = std::u16string(1, digit);
-      Pos = 1;
-    } else if (ctl.DecimalEntry || Full || isZeroValue(Shown) || replacesDigits) {
-      replaceAt(Work, Pos, digit);
-    } else {
-      Work.insert(static_cast<size_t>(Pos), 1, digit);
-      Inserted = true;
-    }
-
-    if (replacesDigits) {
-      // A display without decimal separator is all integer part.
-      int64_t decimalAt = decimalSepPos(ctl, Shown);
-      if (decimalAt == 0) {
-        decimalAt = mask::len(Shown) + 1;
-      }
-      if (Pos < decimalAt) {
-        const std::u16string rest(mask::right(Work, mask::len(Work) - (Start + Length)));
-        Work.resize(static_cast<size_t>(Pos));
-        Work += rest;
-      } else {
-        // In the decimal part the other selected digits become "0" in their places.
-        for (int64_t q = Start + 1; q <= Start + Length; ++q) {
-          if (q != Pos && !mask::IsSeparatorAt(ctl, Work, q)) {
-            replaceAt(Work, q, u'0');
-          }
-        }
-      }
-    }
-  }
-
-  ctl.EditBuffer = mask::FormatNumber(ctl, Work);
-
-  // The caret: after the typed digit, past separators, and one further when a separator
-  // appeared with the digit; at the start when the display became shorter.
-  const int64_t grown = mask::len(ctl.EditBuffer) - mask::len(Shown);
-  if (Inserted && grown > 0) {
-    ++Pos;
-  }
-  while (mask::IsSeparatorAt(ctl, ctl.EditBuffer, Pos)) {
-    ++Pos;
-  }
-  if (grown > 1) {
-    ++Pos;
-    while (mask::IsSeparatorAt(ctl, ctl.EditBuffer, Pos)) {
-      ++Pos;
-    }
-  } else if (grown < 0) {
-    Pos = 0;
-  }
-  ctl.CaretPos = toInt16Checked(Pos);
+  findDigitPlace(typing);
+  placeDigit(typing);
+  ctl.EditBuffer = mask::FormatNumber(ctl, typing.Work);
+  ctl.CaretPos = caretAfterDigit(typing);
 
   // A full box would refuse the digit and report no change, so the display is put in place here.
-  if (Full) {
+  if (typing.Full) {
     box.setText(ctl.EditBuffer);
     box.setSelStart(ctl.CaretPos);
   }
