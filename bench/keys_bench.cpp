@@ -39,7 +39,7 @@ void runCycles(benchmark::State& state, std::u16string_view mask, Cycle cycle) {
   Instance instance(locale);
   instance->Mask(mask);
   EditBox& box =
-      instance->state().NumericMode ? instance.host().txtNumber : instance.host().txtText;
+      instance.activeBox();
   const std::u16string empty = box.text();
   const int32_t maxLength = box.maxLength();
   box.setSelStart(0);

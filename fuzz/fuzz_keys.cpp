@@ -62,7 +62,7 @@ class Container final : public mkvorn::host::EventSink {
 };
 
 EditBox& activeBox(Instance& instance) {
-  return instance->state().NumericMode ? instance.host().txtNumber : instance.host().txtText;
+  return instance.activeBox();
 }
 
 // The box's own rules: the selection lies within the text.

@@ -53,9 +53,8 @@ int runFormat(const FormatOptions& options) {
     return kExitFailed;
   }
   maskVorn& control = instance->control();
-  box::Host& host = instance->host();
   const auto shown = [&] {
-    return control.state().NumericMode ? host.txtNumber.text() : host.txtText.text();
+    return instance->activeBox().text();
   };
 
   int status = kExitOk;

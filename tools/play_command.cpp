@@ -305,7 +305,7 @@ class Session {
       : m_instance(locale, box::InstanceOptions{.UserMode = !design}) {}
 
   box::EditBox& activeBox() {
-    return control().state().NumericMode ? host().txtNumber : host().txtText;
+    return m_instance.activeBox();
   }
 
   void apply(const Action& action) {
@@ -354,7 +354,7 @@ class Session {
     const mask::State& state = control().state();
     std::string line = "{\"action\":" + jsonString(std::string_view(source));
     line += ",\"box\":";
-    line += state.NumericMode ? "\"txtNumber\"" : "\"txtText\"";
+    line += &box == &host().txtNumber ? "\"txtNumber\"" : "\"txtText\"";
     line += ",\"text\":" + jsonString(box.text());
     line += ",\"selStart\":" + std::to_string(box.selStart());
     line += ",\"selLength\":" + std::to_string(box.selLength());

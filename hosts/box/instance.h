@@ -35,6 +35,10 @@ class Instance {
   maskVorn& control() { return m_control; }
   const maskVorn& control() const { return m_control; }
   maskVorn* operator->() { return &m_control; }
+  /// The host's box that the control uses (maskVorn::activeBox).
+  EditBox& activeBox() {
+    return &m_control.activeBox() == &m_host.txtNumber ? m_host.txtNumber : m_host.txtText;
+  }
   const maskVorn* operator->() const { return &m_control; }
 
  private:

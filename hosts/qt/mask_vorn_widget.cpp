@@ -503,7 +503,7 @@ QLabel* MaskVornWidget::Label1() const {
 }
 
 QLineEdit* MaskVornWidget::activeBox() const {
-  return d->control->state().NumericMode ? txtNumber() : txtText();
+  return &d->control->activeBox() == &d->txtNumber ? txtNumber() : txtText();
 }
 
 host::EditBox& MaskVornWidget::textBox() const {

@@ -48,7 +48,7 @@ class Keyboard {
   reference::Host& host() { return m_instance.host(); }
   /// The box that the control's state names active.
   reference::EditBox& box() {
-    return control().state().NumericMode ? host().txtNumber : host().txtText;
+    return m_instance.activeBox();
   }
   const mask::State& state() { return control().state(); }
 

@@ -124,7 +124,7 @@ std::vector<std::string> onReference(const ScriptCase& c) {
   }
   instance->Locked(c.Locked);
   mkvorn::reference::EditBox& box =
-      instance->state().NumericMode ? instance.host().txtNumber : instance.host().txtText;
+      instance.activeBox();
   box.setSelStart(c.SelStart);
   box.setSelLength(c.SelLength);
   instance.host().clipboard.Text = c.Clipboard;
@@ -152,8 +152,7 @@ std::vector<std::string> onQt(const ScriptCase& c) {
   }
   widget.Locked(c.Locked);
   EXPECT_TRUE(qtt::showAndFocus(widget));
-  mkvorn::host::EditBox& box =
-      widget.control().state().NumericMode ? widget.numberBox() : widget.textBox();
+  mkvorn::host::EditBox& box = widget.control().activeBox();
   box.setSelStart(c.SelStart);
   box.setSelLength(c.SelLength);
   qtt::setClipboard(c.Clipboard);

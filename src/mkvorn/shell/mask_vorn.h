@@ -74,6 +74,9 @@ class maskVorn {
 
   /// The state record, for hosts, tools and tests that show it.
   const mask::State& state() const { return m_ctl; }
+  /// The box in use: txtNumber while a numeric mask is compiled, txtText otherwise (and before
+  /// the first compilation).
+  host::EditBox& activeBox() const { return m_ctl.activeBox(); }
 
   // Notifications of txtText.
   void txtText_Change();
