@@ -1,6 +1,9 @@
-// mkvorn-qt-demo: the example order form in Qt widgets. With --screenshot it draws the window
-// into an image and ends, on the offscreen platform unless another one is chosen.
+// mkvorn-qt-demo: the example order form in Qt widgets, on a copy of it in the build directory
+// (the one `make demo` edits too), so that saving never changes the example itself. With
+// --screenshot it draws the window into an image and ends, on the offscreen platform unless
+// another one is chosen.
 #include "mkvorn/hosts/json/form_file.h"
+#include "mkvorn/hosts/qt/locales.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -10,6 +13,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "demo_window.h"
 
@@ -39,9 +45,12 @@ int main(int argc, char** argv) {
   parser.setApplicationDescription(
       QStringLiteral("The masked edit control in Qt widgets, on a form loaded from a form file."));
   parser.addHelpOption();
-  parser.addPositionalArgument(QStringLiteral("form"),
-                               QStringLiteral("The form file (default: the example order form)."),
-                               QStringLiteral("[form]"));
+  parser.addPositionalArgument(
+      QStringLiteral("form"),
+      QStringLiteral("The form file (default: a copy of the example order form in the build "
+                     "directory, " MKVORN_DEMO_FORM "; delete it to start again from the "
+                     "example)."),
+      QStringLiteral("[form]"));
   const QCommandLineOption localeOption(
       QStringLiteral("locale"),
       QStringLiteral("The locale whose separators the fields use (default de_DE, the one the "
@@ -57,24 +66,39 @@ int main(int argc, char** argv) {
   parser.process(app);
 
   const QStringList positional = parser.positionalArguments();
-  const std::filesystem::path path = positional.isEmpty()
-                                         ? std::filesystem::path(MKVORN_EXAMPLE_FORM)
-                                         : std::filesystem::path(positional.front().toStdString());
   const bool screenshot = parser.isSet(screenshotOption);
-
-  mkvorn::json::Form form;
-  try {
-    form = mkvorn::json::FormFile::load(path);
-  } catch (const mkvorn::json::FormFileError& failure) {
-    std::fprintf(stderr, "mkvorn-qt-demo: %s\n", failure.what());
+  const QString localeName = parser.value(localeOption);
+  const auto fail = [screenshot](const std::string& message) {
+    std::fprintf(stderr, "mkvorn-qt-demo: %s\n", message.c_str());
     if (!screenshot) {
       QMessageBox::critical(nullptr, QStringLiteral("mkvorn-qt-demo"),
-                            QString::fromStdString(failure.what()));
+                            QString::fromStdString(message));
     }
     return 1;
+  };
+
+  std::filesystem::path path;
+  mkvorn::json::Form form;
+  mkvorn::json::FileStamp stamp;
+  std::vector<std::string> warnings;
+  try {
+    path = positional.isEmpty() ? mkvorn::demo::demoCopy(MKVORN_EXAMPLE_FORM, MKVORN_DEMO_FORM)
+                                : std::filesystem::path(positional.front().toStdString());
+    mkvorn::json::LoadOptions options;
+    options.Separators = mkvorn::json::separatorsOf(*mkvorn::qt::makeLocale(localeName),
+                                                    localeName.toStdString());
+    options.Warn = [&warnings](const std::string& warning) { warnings.push_back(warning); };
+    form = mkvorn::json::FormFile::load(path, options, &stamp);
+  } catch (const std::exception& failure) {
+    return fail(failure.what());
+  }
+  for (const std::string& warning : warnings) {
+    std::fprintf(stderr, "mkvorn-qt-demo: warning: %s\n", warning.c_str());
   }
 
-  mkvorn::demo::DemoWindow window(std::move(form), path, parser.value(localeOption));
+  mkvorn::demo::DemoWindow window(std::move(form), path, localeName);
+  window.setFileStamp(stamp);
+  window.showLoadWarnings(warnings);
   window.resize(980, 520);
   window.show();
   if (!screenshot) {

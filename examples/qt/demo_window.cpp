@@ -15,12 +15,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
 
 #include <cfloat>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <utility>
 
 namespace mkvorn::demo {
@@ -36,12 +39,41 @@ QString fromUtf8(const std::string& text) {
   return QString::fromStdString(text);
 }
 
+json::FormSeparators separatorsOf(const QString& localeName) {
+  return json::separatorsOf(*qt::makeLocale(localeName), localeName.toStdString());
+}
+
 }  // namespace
+
+std::filesystem::path demoCopy(const std::filesystem::path& example,
+                               const std::filesystem::path& copy) {
+  std::error_code error;
+  if (!std::filesystem::exists(copy, error) &&
+      !std::filesystem::copy_file(example, copy, error)) {
+    throw std::runtime_error("cannot copy " + example.string() + " to " + copy.string() + ": " +
+                             error.message());
+  }
+  return copy;
+}
 
 DemoWindow::DemoWindow(json::Form form, std::filesystem::path path, const QString& localeName,
                        QWidget* parent)
-    : QWidget(parent), m_form(std::move(form)), m_path(std::move(path)) {
+    : QWidget(parent),
+      m_form(std::move(form)),
+      m_path(std::move(path)),
+      m_separators(separatorsOf(localeName)) {
   setWindowTitle(QStringLiteral("%1 - mkvorn Qt demo").arg(fromUtf8(m_form.Title)));
+  // Numbers saved under other separators are the same numbers under the window's.
+  if (m_form.Separators && *m_form.Separators != m_separators) {
+    for (json::FormControl& control : m_form.Controls) {
+      json::translateSeparators(control, *m_form.Separators, m_separators);
+    }
+  }
+  m_form.Separators = m_separators;
+  m_ask = [this](const QString& text) {
+    return QMessageBox::question(this, tr("Save form"), text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+  };
 
   for (json::FormControl& control : m_form.Controls) {
     json::JsonPropertyBag bag(control.Properties);
@@ -92,7 +124,7 @@ DemoWindow::DemoWindow(json::Form form, std::filesystem::path path, const QStrin
   auto* saveShortcut = new QShortcut(QKeySequence::Save, this);
   connect(saveShortcut, &QShortcut::activated, this, &DemoWindow::save);
   selectField(0);
-  m_status->setText(tr("Loaded %1").arg(QString::fromStdString(m_path.filename().string())));
+  m_status->setText(tr("Loaded %1").arg(QString::fromStdString(m_path.string())));
   m_status->setToolTip(QString::fromStdString(m_path.string()));
 }
 
@@ -314,22 +346,77 @@ void DemoWindow::applySettings() {
   }
 }
 
+void DemoWindow::showLoadWarnings(const std::vector<std::string>& warnings) {
+  if (warnings.empty()) {
+    return;
+  }
+  QStringList all;
+  for (const std::string& warning : warnings) {
+    all << QString::fromStdString(warning);
+  }
+  m_status->setText(all.front());
+  m_status->setToolTip(all.join(QLatin1Char('\n')));
+}
+
+QString DemoWindow::status() const {
+  return m_status->text();
+}
+
 bool DemoWindow::save() {
+  return saveForm(json::OnConflict::Refuse);
+}
+
+bool DemoWindow::saveForm(json::OnConflict conflicts) {
+  bool hasPasswords = false;
   for (size_t i = 0; i < m_fields.size(); ++i) {
-    json::JsonPropertyBag bag(m_form.Controls[i].Properties);
-    if (!m_fields[i].Widget->writeProperties(bag)) {
-      m_status->setText(tr("%1 was not saved").arg(m_fields[i].Name));
+    const Field& field = m_fields[i];
+    json::FormControl& control = m_form.Controls[i];
+    json::JsonPropertyBag bag(control.Properties);
+    if (!field.Widget->writeProperties(bag)) {
+      m_status->setText(tr("%1 was not saved").arg(field.Name));
       return false;
     }
+    // A field moved to another locale shows its number with that locale's separators; the
+    // file keeps every number under the form's.
+    json::translateSeparators(control, separatorsOf(field.LocaleName), m_separators);
+    hasPasswords = hasPasswords || !field.Widget->PasswordChar().isEmpty();
   }
+  const QString path = QString::fromStdString(m_path.string());
   try {
-    json::FormFile::save(m_form, m_path);
+    json::SaveOptions options;
+    options.Expected = m_stamp;
+    options.Conflicts = conflicts;
+    m_stamp = json::FormFile::save(m_form, m_path, options);
+  } catch (const json::FormFileConflict& conflict) {
+    if (m_ask && m_ask(conflictQuestion(conflict))) {
+      return saveForm(json::OnConflict::Overwrite);
+    }
+    m_status->setText(tr("Not saved: %1 is unchanged").arg(path));
+    return false;
   } catch (const json::FormFileError& failure) {
     m_status->setText(QString::fromStdString(failure.what()));
     return false;
   }
-  m_status->setText(tr("Saved %1").arg(QString::fromStdString(m_path.string())));
+  m_status->setText(hasPasswords ? tr("Saved %1 (password fields are not saved)").arg(path)
+                                 : tr("Saved %1").arg(path));
   return true;
+}
+
+QString DemoWindow::conflictQuestion(const json::FormFileConflict& conflict) const {
+  const QString path = QString::fromStdString(m_path.string());
+  QString text;
+  if (conflict.changedOnDisk()) {
+    text = tr("%1 was changed on disk since it was loaded or saved.").arg(path);
+  }
+  if (conflict.otherNames() > 0) {
+    const QString links = conflict.otherNames() == 1
+                              ? tr("another hard link")
+                              : tr("%1 other hard links").arg(conflict.otherNames());
+    text += (text.isEmpty() ? QString() : QStringLiteral(" ")) +
+            tr("%1 has %2, which would keep the old content.").arg(path, links);
+  }
+  return text + QStringLiteral(" ") +
+         (conflict.changedOnDisk() ? tr("Overwrite it?") : tr("Save anyway?"));
 }
 
 void DemoWindow::typeInto(const QString& name, const QString& keys) {

@@ -1,6 +1,7 @@
 // The Qt demo's window: a form of masked fields loaded from a form file, each field's Text and
 // GetText beside it, the events as they arrive, a panel that changes a field's mask, locale and
-// properties while the form runs, and saving the form back to its file.
+// properties while the form runs, and saving the form back to its file (never to the example
+// in the source tree: the demo works on a copy).
 #pragma once
 
 #include "mkvorn/hosts/box/event_recorder.h"
@@ -11,6 +12,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 class QCheckBox;
@@ -22,18 +25,40 @@ class QListWidget;
 
 namespace mkvorn::demo {
 
+/// The copy of the example form `example` that the demo edits: `copy`, made from the example
+/// first when it does not exist yet. std::runtime_error when it cannot be made.
+std::filesystem::path demoCopy(const std::filesystem::path& example,
+                               const std::filesystem::path& copy);
+
 /// The demo's main window.
 class DemoWindow : public QWidget {
   Q_OBJECT
 
  public:
   /// The fields of `form`, loaded with the locale `localeName`; `path` is where Save writes.
+  /// The numeric texts of a form recorded under other separators are shown under the locale's.
   DemoWindow(json::Form form, std::filesystem::path path, const QString& localeName,
              QWidget* parent = nullptr);
 
-  /// Writes every field's settings back into the form and the form to its file; false (with
-  /// the reason in the status line) when that fails.
+  /// The stamp of the file as it was loaded, so that a save can tell that another program has
+  /// changed it since.
+  void setFileStamp(const json::FileStamp& stamp) { m_stamp = stamp; }
+  /// Shows what the loading of the file had to say in the status line.
+  void showLoadWarnings(const std::vector<std::string>& warnings);
+
+  /// Asks the user a yes/no question; true for yes.
+  using Question = std::function<bool(const QString& text)>;
+  /// Replaces the dialog that asks before a save overwrites another program's change.
+  void setQuestion(Question ask) { m_ask = std::move(ask); }
+
+  /// Writes every field's settings back into the form and the form to its file, each numeric
+  /// text under the form's separators and password texts left empty. When another program
+  /// changed the file since it was loaded or saved, or the file has other hard links, the user
+  /// is asked first. False (with the reason in the status line) when nothing was saved.
   bool save();
+
+  /// The text of the status line.
+  QString status() const;
 
   /// Gives the field named `name` the focus and types `keys` into it, as a user would.
   void typeInto(const QString& name, const QString& keys);
@@ -60,8 +85,15 @@ class DemoWindow : public QWidget {
   void applySettings();
   int fieldOf(const QWidget* widget) const;
 
+  bool saveForm(json::OnConflict conflicts);
+  QString conflictQuestion(const json::FormFileConflict& conflict) const;
+
   json::Form m_form;
   std::filesystem::path m_path;
+  // The separators of the window's locale, under which the form's texts are kept and saved.
+  json::FormSeparators m_separators;
+  std::optional<json::FileStamp> m_stamp;
+  Question m_ask;
   std::vector<Field> m_fields;
   QListWidget* m_events = nullptr;
   QCheckBox* m_showMoves = nullptr;

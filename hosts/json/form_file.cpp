@@ -52,6 +52,8 @@ constexpr std::string_view kSeparatorsKey = "separators";
 
 // How many of the keys left out of a form a warning names before it only counts the rest.
 constexpr size_t kNamedLeftOutKeys = 5;
+// How much of the text a parser's message quotes is kept, in bytes.
+constexpr size_t kQuotedBytes = 40;
 // Symbolic links followed before a save gives up, as the system itself does.
 constexpr int kMaxLinkHops = 40;
 // A temporary file of a save this old is left over from a save that never finished, whatever
@@ -137,6 +139,16 @@ std::string parserProblem(const std::string& what) {
     const size_t column = out.find("column ");
     const size_t colon = out.find(": ", column == std::string::npos ? 0 : column);
     out = colon == std::string::npos ? out : out.substr(colon + 2);
+  }
+  // The text the parser quotes may be as long as the file; the start of it is enough.
+  const size_t open = out.find('\'');
+  const size_t close = out.rfind('\'');
+  if (open != std::string::npos && close > open + kQuotedBytes + 1) {
+    size_t cut = open + 1 + kQuotedBytes;
+    while (cut > open + 1 && (static_cast<unsigned char>(out[cut]) & 0xC0U) == 0x80U) {
+      --cut;
+    }
+    out = out.substr(0, cut) + "\u2026" + out.substr(close);
   }
   return out;
 }
@@ -696,7 +708,7 @@ void refuseNul(std::string_view text, const std::string& file) {
     return;
   }
   const auto [line, column] = lineAndColumn(text, at + 1);
-  throw FormFileError(file, {}, {}, line, column, "holds a NUL byte, which a form file cannot");
+  throw FormFileError(file, {}, {}, line, column, "a NUL byte cannot stand in a form file");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -203,6 +203,8 @@ TEST(FormFileBounds, StringsAndLabelsAreLimited) {
     EXPECT_EQ(error.control(), row.Control);
     EXPECT_EQ(error.key(), row.Key);
     EXPECT_NE(std::string(error.what()).find(row.Problem), std::string::npos) << error.what();
+    // The message quotes no more than the start of a long text.
+    EXPECT_LT(std::string(error.what()).size(), 200U) << error.what();
     if (row.Key.empty()) {
       // Faults that the text shows are placed in it.
       EXPECT_EQ(error.line(), 1);

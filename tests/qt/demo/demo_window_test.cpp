@@ -1,15 +1,22 @@
 // The Qt demo's window with the example order form: what its events pane shows as keys are
-// typed into its fields.
+// typed into its fields, and what its saves write and ask.
 #include "demo_window.h"
 
 #include "mkvorn/hosts/json/form_file.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QListWidget>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <stdlib.h>
 
 namespace {
 
@@ -45,6 +52,133 @@ TEST(DemoWindowTest, PasswordKeysAreListedWithoutTheirCodes) {
     }
   }
   EXPECT_TRUE(lines.contains(QStringLiteral("Amount  KeyPress(55)"))) << all.toStdString();
+}
+
+// --- Saving ------------------------------------------------------------------------------------
+
+namespace fs = std::filesystem;
+namespace json = mkvorn::json;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+/// A copy of the example order form in a directory of its own, and the demo's window on it.
+class DemoSaveTest : public testing::Test {
+ protected:
+  DemoSaveTest() {
+    std::string pattern = (fs::temp_directory_path() / "mkvorn-demo-XXXXXX").string();
+    m_dir = ::mkdtemp(pattern.data());
+    m_file = mkvorn::demo::demoCopy(m_example, m_dir / "order.json");
+  }
+  ~DemoSaveTest() override {
+    std::error_code ignored;
+    fs::remove_all(m_dir, ignored);
+  }
+
+  std::unique_ptr<mkvorn::demo::DemoWindow> openWindow(const QString& locale = "de_DE") {
+    json::FileStamp stamp;
+    auto window = std::make_unique<mkvorn::demo::DemoWindow>(json::FormFile::load(m_file, {}, &stamp),
+                                                             m_file, locale);
+    window->setFileStamp(stamp);
+    window->setQuestion([this](const QString& text) {
+      m_asked << text;
+      return m_answer;
+    });
+    return window;
+  }
+
+  const fs::path m_example = fs::path(MKVORN_SOURCE_DIR) / "examples/forms/order.json";
+  fs::path m_dir;
+  fs::path m_file;
+  QStringList m_asked;
+  bool m_answer = false;
+};
+
+// The demo edits a copy of the example; a copy that exists already is kept with its edits.
+TEST_F(DemoSaveTest, WorksOnACopyOfTheExample) {
+  EXPECT_EQ(readFile(m_file), readFile(m_example));
+  const std::string example = readFile(m_example);
+  auto window = openWindow();
+  EXPECT_EQ(window->status(), QStringLiteral("Loaded %1").arg(QString::fromStdString(m_file.string())));
+  window->typeInto(QStringLiteral("Amount"), QStringLiteral("7"));
+  ASSERT_TRUE(window->save());
+  EXPECT_EQ(readFile(m_example), example);
+  const std::string edited = readFile(m_file);
+  EXPECT_NE(edited, example);
+  EXPECT_EQ(mkvorn::demo::demoCopy(m_example, m_file), m_file);
+  EXPECT_EQ(readFile(m_file), edited);
+}
+
+TEST_F(DemoSaveTest, PasswordIsNotSaved) {
+  auto window = openWindow();
+  window->typeInto(QStringLiteral("Password"), QStringLiteral("s3cret"));
+  ASSERT_TRUE(window->save());
+  EXPECT_EQ(readFile(m_file).find("s3cret"), std::string::npos);
+  EXPECT_EQ(json::FormFile::load(m_file).find("Password")->Properties["Text"], "");
+  EXPECT_TRUE(window->status().contains(QStringLiteral("password fields are not saved")))
+      << window->status().toStdString();
+}
+
+// A field moved to another locale shows its amount with that locale's separators; the file keeps
+// the amount under the form's, so that it comes back as the same number.
+TEST_F(DemoSaveTest, FieldInAnotherLocaleSavesTheSameNumber) {
+  auto window = openWindow();
+  window->show();
+  auto* amount = window->findChild<mkvorn::qt::MaskVornWidget*>(QStringLiteral("Amount"));
+  ASSERT_NE(amount, nullptr);
+  QComboBox* fieldChoice = nullptr;
+  QComboBox* localeChoice = nullptr;
+  for (QComboBox* box : window->findChildren<QComboBox*>()) {
+    (box->isEditable() ? localeChoice : fieldChoice) = box;
+  }
+  ASSERT_NE(fieldChoice, nullptr);
+  ASSERT_NE(localeChoice, nullptr);
+  fieldChoice->setCurrentText(QStringLiteral("Amount"));
+  localeChoice->setCurrentText(QStringLiteral("en_US"));
+  for (QPushButton* button : window->findChildren<QPushButton*>()) {
+    if (button->text() == QStringLiteral("&Apply")) {
+      button->click();
+    }
+  }
+  EXPECT_EQ(amount->Text(), QStringLiteral("1,250.00"));
+  ASSERT_TRUE(window->save());
+
+  const json::Form saved = json::FormFile::load(m_file);
+  EXPECT_EQ(saved.Separators, (json::FormSeparators{",", ".", "de_DE"}));
+  EXPECT_EQ(saved.find("Amount")->Properties["Text"], "1.250,00");
+  auto again = openWindow();
+  auto* reloaded = again->findChild<mkvorn::qt::MaskVornWidget*>(QStringLiteral("Amount"));
+  EXPECT_EQ(reloaded->GetText(), QStringLiteral("125000"));
+  // Opened under en_US, the form shows its numbers under en_US's separators.
+  auto english = openWindow(QStringLiteral("en_US"));
+  auto* shown = english->findChild<mkvorn::qt::MaskVornWidget*>(QStringLiteral("Amount"));
+  EXPECT_EQ(shown->Text(), QStringLiteral("1,250.00"));
+  EXPECT_EQ(shown->GetText(), QStringLiteral("125000"));
+}
+
+TEST_F(DemoSaveTest, AsksBeforeOverwritingAnotherProgramsChange) {
+  auto window = openWindow();
+  window->typeInto(QStringLiteral("Amount"), QStringLiteral("7"));
+  json::Json file = json::Json::parse(std::ifstream(m_file));
+  file["title"] = "Changed elsewhere";
+  std::ofstream(m_file) << file.dump(2);
+  const std::string theirs = readFile(m_file);
+
+  EXPECT_FALSE(window->save());
+  ASSERT_EQ(m_asked.size(), 1);
+  EXPECT_TRUE(m_asked[0].contains(QStringLiteral("was changed on disk")))
+      << m_asked[0].toStdString();
+  EXPECT_EQ(readFile(m_file), theirs);
+
+  m_answer = true;
+  EXPECT_TRUE(window->save());
+  EXPECT_EQ(m_asked.size(), 2);
+  EXPECT_EQ(json::FormFile::load(m_file).Title, "Order");
+  // Its own save is no change of another program's: no question the next time.
+  EXPECT_TRUE(window->save());
+  EXPECT_EQ(m_asked.size(), 2);
 }
 
 }  // namespace
