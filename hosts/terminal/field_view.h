@@ -1,11 +1,14 @@
 // What a form looks like on a character screen, worked out without touching the terminal: the cells
 // that show one edit box as a field (alignment, password character, selection, caret, scrolling)
-// and where the captions, fields and information lines of a form go on a screen of a given size.
+// and where the captions, fields and information lines of a form go on a screen of a given size,
+// scrolled to the focused field when the form is larger than the screen.
 #pragma once
 
 #include "mkvorn/hosts/box/edit_box.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace mkvorn::terminal {
@@ -16,8 +19,9 @@ struct FieldCell {
   char32_t Char = U' ';
   /// Inside the box's selection.
   bool Selected = false;
-  /// A character the terminal cannot show as it stands (a control character or half of a
-  /// surrogate pair), drawn as a stand-in.
+  /// A character the terminal cannot show as it stands, drawn as a stand-in: "?" for a control
+  /// character or a lone half of a surrogate pair, U+FFFD for a character beyond U+FFFF (whose
+  /// width on the screen no terminal agrees on).
   bool StandIn = false;
 };
 
@@ -31,6 +35,9 @@ struct FieldView {
   int32_t First = 0;
   /// Blank cells before the text of a right-aligned field.
   int Pad = 0;
+  /// The text position at which the character of each cell starts, for the cells that show
+  /// text; a character beyond U+FFFF takes two positions but one cell.
+  std::vector<int32_t> Starts;
 };
 
 /// The `width` cells (at least 1) that show `box`: its text, or as many copies of its password
@@ -56,22 +63,42 @@ struct FieldShape {
   int Width = 0;
 };
 
-/// Where one field goes: its row, the column of its caption, and the column and width of the field
-/// between its two brackets (the brackets stand at FieldColumn - 1 and FieldColumn + Width).
+/// Where one field goes on the screen: its row, the column of its caption, and the column and
+/// width of the field between its two brackets (the brackets stand at FieldColumn - 1 and
+/// FieldColumn + Width). Columns left of the screen are negative when the form is scrolled
+/// sideways.
 struct FieldPlace {
   int Row = 0;
   int CaptionColumn = 0;
   int FieldColumn = 0;
   int Width = 0;
+  /// False for a field scrolled out of view above or below; its row then means nothing.
+  bool Shown = true;
+};
+
+/// How far a form is scrolled: the first field shown when the fields do not all fit below each
+/// other, and the columns of the form left of the screen when it is wider than the screen.
+struct FormScroll {
+  size_t FirstField = 0;
+  int Column = 0;
 };
 
 /// A form laid out on a screen. When it does not fit, only NeededColumns and NeededRows matter.
 struct FormLayout {
   bool Fits = false;
+  /// The smallest screen that shows the form, scrolled.
   int NeededColumns = 0;
   int NeededRows = 0;
   int TitleRow = 0;
   std::vector<FieldPlace> Fields;
+  /// The scroll the form is shown with; the next layout starts from it.
+  FormScroll Scroll;
+  /// The fields scrolled out of view above the first field shown and below the last, and the
+  /// rows (otherwise blank) where the screen says so.
+  size_t HiddenAbove = 0;
+  size_t HiddenBelow = 0;
+  int AboveRow = 0;
+  int BelowRow = 0;
   int MessageRow = 0;
   int EventsRow = 0;
   int StatusRow = 0;
@@ -80,13 +107,17 @@ struct FormLayout {
 
 /// Cells kept after a field's closing bracket for its " (disabled)" or " (locked)" marker.
 inline constexpr int kMarkerWidth = 11;
-/// The narrowest a field gets before the form no longer fits; narrower fields scroll.
+/// The narrowest a field gets; narrower fields scroll their text, and a screen too narrow even for
+/// them scrolls the form sideways.
 inline constexpr int kMinimumFieldWidth = 8;
 
 /// Lays out `fields` on a screen of `columns` by `rows`: the title on the first row, the fields
 /// below it one blank row apart with their captions in one column, then the message, events,
 /// status and help lines at the bottom. Fields wider than the screen allows are narrowed down
-/// to kMinimumFieldWidth.
-FormLayout layoutForm(const std::vector<FieldShape>& fields, int columns, int rows);
+/// to kMinimumFieldWidth. A form taller than the screen shows the fields that fit from
+/// `scroll.FirstField` on, a form wider than the screen is shifted `scroll.Column` columns to the
+/// left, and either scroll first moves as little as it takes to show field `focus` whole.
+FormLayout layoutForm(const std::vector<FieldShape>& fields, int columns, int rows,
+                      std::optional<size_t> focus = std::nullopt, FormScroll scroll = {});
 
 }  // namespace mkvorn::terminal

@@ -175,19 +175,34 @@ std::vector<std::string> wrapWords(std::string_view text, int width) {
   return lines;
 }
 
-/// Writes `text` from (row, column), cut at the right edge of the screen.
+/// Writes `text` from (row, column), cut at the edges of the screen; `column` is negative for a
+/// text that starts left of the screen.
 void putText(int row, int column, std::string_view text, attr_t attributes = A_NORMAL) {
+  std::wstring shown = wide(text);
+  size_t hidden = 0;
+  for (; column < 0 && hidden < shown.size(); ++hidden) {
+    column += std::max(::wcwidth(shown[hidden]), 1);
+  }
+  shown.erase(0, hidden);
   const int room = getmaxx(stdscr) - column;
-  if (room <= 0 || row < 0 || row >= getmaxy(stdscr)) {
+  if (column < 0 || room <= 0 || row < 0 || row >= getmaxy(stdscr)) {
     return;
   }
-  const std::wstring shown = wide(text);
   attr_set(attributes, 0, nullptr);
   mvaddnwstr(row, column, shown.c_str(), room);
   attr_set(A_NORMAL, 0, nullptr);
 }
 
+/// "  ↓ 3 fields below", for the fields of a form scrolled out of view.
+std::string fieldsOutOfView(size_t count, std::string_view arrow, std::string_view where) {
+  return "  " + std::string(arrow) + " " + std::to_string(count) +
+         (count == 1 ? " field " : " fields ") + std::string(where);
+}
+
 void putCell(int row, int column, char32_t ch, attr_t attributes) {
+  if (column < 0 || column >= getmaxx(stdscr)) {
+    return;
+  }
   const std::array<wchar_t, 2> text{static_cast<wchar_t>(ch), L'\0'};
   cchar_t cell{};
   setcchar(&cell, text.data(), attributes, 0, nullptr);
@@ -496,7 +511,7 @@ class FormScreen {
     std::vector<FormField>& fields = m_session.fields();
     for (size_t i = 0; i < m_layout.Fields.size() && i < fields.size(); ++i) {
       const FieldPlace& place = m_layout.Fields[i];
-      if (event.y != place.Row || event.x < place.CaptionColumn ||
+      if (!place.Shown || event.y != place.Row || event.x < place.CaptionColumn ||
           event.x > place.FieldColumn + place.Width) {
         continue;
       }
@@ -520,7 +535,7 @@ class FormScreen {
       shapes.push_back(FieldShape{displayWidth(field.caption()),
                                   naturalWidth(field.control().state().MaxLen, length)});
     }
-    m_layout = layoutForm(shapes, columns, rows);
+    m_layout = layoutForm(shapes, columns, rows, m_session.focus(), m_layout.Scroll);
     if (!m_layout.Fits) {
       drawTooSmall(columns, rows);
       wrefresh(stdscr);
@@ -539,11 +554,23 @@ class FormScreen {
     for (size_t i = 0; i < fields.size(); ++i) {
       const bool focused = m_session.focus() == i;
       const FieldPlace& place = m_layout.Fields[i];
+      if (!place.Shown) {
+        continue;
+      }
       const int caret = drawField(fields[i], place, focused);
       if (focused) {
         caretRow = place.Row;
         caretColumn = place.FieldColumn + caret;
       }
+    }
+    // A form taller than the screen says how many fields are out of view, and where.
+    if (m_layout.HiddenAbove > 0) {
+      putText(m_layout.AboveRow, 0, fieldsOutOfView(m_layout.HiddenAbove, "\u2191", "above"),
+              A_DIM);
+    }
+    if (m_layout.HiddenBelow > 0) {
+      putText(m_layout.BelowRow, 0, fieldsOutOfView(m_layout.HiddenBelow, "\u2193", "below"),
+              A_DIM);
     }
 
     // A message too long for its line goes on over the events line (and above, if it must):

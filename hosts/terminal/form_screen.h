@@ -13,7 +13,8 @@ bool haveTerminal();
 /// Shows `session` on the terminal of standard input and output and lets the user edit it:
 /// Tab, Shift+Tab, Up, Down, Enter and the mouse move between fields; the editing keys,
 /// Shift+arrows, Ctrl+C, Ctrl+X, Ctrl+V and the terminal's bracketed paste go to the focused
-/// field; F2 saves; Esc quits, asking first when there are unsaved changes. Returns 0 when the
+/// field; F2 saves; Esc quits, asking first when there are unsaved changes. A form taller or
+/// wider than the terminal scrolls to keep the focused field in view. Returns 0 when the
 /// user quit, or the number of the signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT) that ended the run.
 /// The terminal is restored before this returns or throws. std::runtime_error when the terminal
 /// cannot be set up (an unknown TERM).

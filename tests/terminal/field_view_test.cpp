@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -44,6 +45,15 @@ constexpr ViewCase kViewCases[] = {
     {"LongTextScrollsToCaret", u"abcdefghijklmnop", 16, 0, u"", false, 8, "jklmnop ", "", 7},
     {"LongTextFromItsStart", u"abcdefghijklmnop", 0, 0, u"", true, 8, "abcdefgh", "", 0},
     {"ControlCharacterStandsIn", u"a\rb", 3, 0, u"", false, 5, "a?b  ", "", 3},
+    // A character beyond U+FFFF takes two text positions and one cell.
+    {"PairIsOneCell", u"a\U0001F600b", 4, 0, u"", false, 6, "a?b   ", "", 3},
+    {"CaretInsidePairStandsOnIt", u"a\U0001F600b", 2, 0, u"", false, 6, "a?b   ", "", 1},
+    {"SelectedPair", u"a\U0001F600b", 1, 2, u"", false, 6, "a?b   ", " ^", 2},
+    {"PairsScroll", u"\U0001F600\U0001F601\U0001F602\U0001F603\U0001F604", 10, 0, u"", false,
+     4, "??? ", "", 3},
+    {"PairRightAligned", u"1\U0001F600", 3, 0, u"", true, 5, "  1? ", "", 4},
+    {"PasswordCountsCharacters", u"a\U0001F600b", 4, 0, u"*", false, 5, "***  ", "", 3},
+    {"LoneHalvesStandInEach", u"a\xDE00\xD83D" u"b", 4, 0, u"", false, 6, "a??b  ", "", 4},
 };
 
 class ViewFieldTest : public testing::TestWithParam<ViewCase> {
@@ -80,6 +90,16 @@ std::string caseName(const testing::TestParamInfo<ViewCase>& caseInfo) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ViewFieldTest, testing::ValuesIn(kViewCases), caseName);
 
+// The one cell of a character beyond U+FFFF shows the replacement character, not two halves.
+TEST_F(ViewFieldTest, PairShowsReplacementCharacter) {
+  m_box.setText(u"a\U0001F600b");
+  const FieldView view = viewField(m_box, false, 6);
+  EXPECT_EQ(view.Cells[1].Char, U'\uFFFD');
+  EXPECT_TRUE(view.Cells[1].StandIn);
+  EXPECT_EQ(view.Cells[2].Char, U'b');
+  EXPECT_FALSE(view.Cells[2].StandIn);
+}
+
 TEST_F(ViewFieldTest, ClickedCellGivesTextPosition) {
   struct Click {
     std::u16string_view Text;
@@ -95,6 +115,10 @@ TEST_F(ViewFieldTest, ClickedCellGivesTextPosition) {
       {u"1.234,00", 8, true, 12, 11, 8},          // in the caret cell after the text
       {u"__/__/____", 0, false, 12, 11, 10},      // past the end of a left-aligned text
       {u"abcdefghijklmnop", 16, false, 8, 0, 9},  // a scrolled text starts further on
+      {u"a\U0001F600b", 0, false, 6, 1, 1},        // on a pair: before it
+      {u"a\U0001F600b", 0, false, 6, 2, 3},        // after a pair: two positions on
+      {u"a\U0001F600b", 0, false, 6, 5, 4},        // past the end
+      {u"\U0001F600\U0001F601\U0001F602\U0001F603", 8, false, 3, 0, 4},  // scrolled pairs
   };
   for (const Click& click : kClicks) {
     SCOPED_TRACE(mkvorn::toUtf8(click.Text) + " cell " + std::to_string(click.Cell));
@@ -144,30 +168,84 @@ TEST(LayoutFormTest, PlacesFieldsAndLinesOnALargeScreen) {
   EXPECT_EQ(layout.MessageRow, 26);
 }
 
-TEST(LayoutFormTest, NarrowsWideFieldsThenGivesUp) {
+TEST(LayoutFormTest, NarrowsWideFieldsThenScrollsSideways) {
   const std::vector<FieldShape> fields{{8, 40}, {8, 12}};
   struct Screen {
     int Columns;
     int Rows;
+    std::optional<size_t> Focus;
     bool Fits;
     int FirstWidth;
+    /// Where the field column (13 unscrolled) lands on the screen.
+    int FieldColumn;
   };
-  // Field column 13; a field keeps 1 cell for its closing bracket and 11 for its marker.
+  // Field column 13; a field keeps 1 cell for its closing bracket and 11 for its marker. Below
+  // 33 columns the fields stay 8 cells wide and the form moves left as far as it takes to show
+  // the focused field with both its brackets.
   constexpr Screen kScreens[] = {
-      {100, 30, true, 40}, {50, 30, true, 25}, {33, 30, true, 8},
-      {32, 30, false, 0},  {100, 9, false, 0}, {100, 10, true, 40},
+      {100, 30, 0, true, 40, 13}, {50, 30, 0, true, 25, 13}, {33, 30, 0, true, 8, 13},
+      {32, 30, 0, true, 8, 13},   {20, 30, 0, true, 8, 11},  {10, 30, 0, true, 8, 1},
+      {10, 30, std::nullopt, true, 8, 13},  {9, 30, 0, false, 0, 0},
   };
   for (const Screen& screen : kScreens) {
     SCOPED_TRACE(std::to_string(screen.Columns) + "x" + std::to_string(screen.Rows));
-    const FormLayout layout = layoutForm(fields, screen.Columns, screen.Rows);
+    const FormLayout layout = layoutForm(fields, screen.Columns, screen.Rows, screen.Focus);
     EXPECT_EQ(layout.Fits, screen.Fits);
-    EXPECT_EQ(layout.NeededColumns, 33);
-    EXPECT_EQ(layout.NeededRows, 10);
-    if (screen.Fits) {
-      EXPECT_EQ(layout.Fields[0].Width, screen.FirstWidth);
-      EXPECT_LE(layout.Fields[1].Width, 12);
+    EXPECT_EQ(layout.NeededColumns, 10);
+    EXPECT_EQ(layout.NeededRows, 8);
+    if (!screen.Fits) {
+      continue;
+    }
+    EXPECT_EQ(layout.Fields[0].Width, screen.FirstWidth);
+    EXPECT_LE(layout.Fields[1].Width, 12);
+    EXPECT_EQ(layout.Fields[0].FieldColumn, screen.FieldColumn);
+    EXPECT_EQ(layout.Fields[0].CaptionColumn, screen.FieldColumn - 11);
+    EXPECT_EQ(layout.Scroll.Column, 13 - screen.FieldColumn);
+    if (screen.Focus) {
+      EXPECT_GE(layout.Fields[0].FieldColumn - 1, 0);
+      EXPECT_LT(layout.Fields[0].FieldColumn + layout.Fields[0].Width, screen.Columns);
     }
   }
+}
+
+// A form taller than the screen shows the fields that fit, and moves them as little as it takes
+// to show the focused one.
+TEST(LayoutFormTest, ScrollsToTheFocusedField) {
+  const std::vector<FieldShape> fields(9, FieldShape{10, 12});
+  struct Step {
+    size_t Focus;
+    size_t FirstShown;
+  };
+  // 13 rows: the title and a blank row, then three fields with a blank row each, then the four
+  // lines at the bottom.
+  constexpr Step kSteps[] = {{0, 0}, {2, 0}, {3, 1}, {8, 6}, {7, 6}, {6, 6}, {5, 5}, {0, 0}};
+  FormScroll scroll;
+  for (const Step& step : kSteps) {
+    SCOPED_TRACE("focus " + std::to_string(step.Focus));
+    const FormLayout layout = layoutForm(fields, 80, 13, step.Focus, scroll);
+    ASSERT_TRUE(layout.Fits);
+    ASSERT_EQ(layout.Fields.size(), fields.size());
+    EXPECT_EQ(layout.Scroll.FirstField, step.FirstShown);
+    for (size_t i = 0; i < fields.size(); ++i) {
+      const bool shown = i >= step.FirstShown && i < step.FirstShown + 3;
+      EXPECT_EQ(layout.Fields[i].Shown, shown) << i;
+      if (shown) {
+        EXPECT_EQ(layout.Fields[i].Row, 2 + 2 * static_cast<int>(i - step.FirstShown)) << i;
+      }
+    }
+    EXPECT_EQ(layout.HiddenAbove, step.FirstShown);
+    EXPECT_EQ(layout.HiddenBelow, fields.size() - step.FirstShown - 3);
+    EXPECT_EQ(layout.AboveRow, 1);
+    EXPECT_EQ(layout.BelowRow, 7);
+    EXPECT_EQ(layout.MessageRow, 9);
+    scroll = layout.Scroll;
+  }
+  // A taller screen shows more; the scroll never leaves rows empty below the last field.
+  const FormLayout tall = layoutForm(fields, 80, 20, std::nullopt, FormScroll{8, 0});
+  EXPECT_EQ(tall.Scroll.FirstField, 2U);
+  EXPECT_EQ(tall.HiddenBelow, 0U);
+  EXPECT_EQ(layoutForm(fields, 80, 7).Fits, false);
+  EXPECT_EQ(layoutForm(fields, 80, 24).HiddenBelow, 0U);
 }
 
 }  // namespace

@@ -231,13 +231,66 @@ case "$scenario" in
 
   resize)
     start_form
-    tmux_ resize-window -t form -x 30 -y 8
+    tmux_ resize-window -t form -x 30 -y 7
     wait_for_line 1 "The terminal is too small for"
-    wait_for_line 2 "this form. It needs 40 columns"
-    wait_for_line 3 "and 16 rows; this one has 30"
+    wait_for_line 2 "this form. It needs 10 columns"
+    wait_for_line 3 "and 8 rows; this one has 30 by"
     tmux_ resize-window -t form -x 100 -y 30
     wait_for_line "$(field_line 3)" '  Amount           [   1.250,00 ]'
     keys Escape
+    expect_exit 0
+    ;;
+
+  scroll)
+    # A form taller than the terminal shows the fields that fit and follows the focus.
+    start_form
+    tmux_ resize-window -t form -x 60 -y 10
+    wait_for_line 3 '  Order date       [05/03/2024  ]'
+    wait_for_line 5 '  Telephone        [(___) ___-____ ]'
+    wait_for_line 6 '  ↓ 3 fields below'
+    keys Tab Tab Tab
+    wait_for_line 2 '  ↑ 2 fields above'
+    wait_for_line 3 '  Document number  [123.456.789-09 ]'
+    wait_for_line 5 '  Amount           [   1.250,00 ]'
+    wait_for_line 6 '  ↓ 1 field below'
+    wait_for_line 9 'Amount: Text "1.250,00"  GetText "125000"'
+    keys BTab
+    wait_for_line 9 'Document: Text "123.456.789-09"  GetText "12345678909"'
+    wait_for_line 3 '  Document number  [123.456.789-09 ]'
+    keys Tab Tab
+    wait_for_line 3 '  Amount           [   1.250,00 ]'
+    wait_for_line 5 '  Password         [            ]'
+    wait_for_line 6 ''
+    # A terminal narrower than the form shifts it left until the focused field shows whole.
+    tmux_ resize-window -t form -x 22 -y 10
+    wait_for_line 5 'ord         [        ]'
+    keys a b
+    wait_for_line 5 'ord         [**      ]'
+    tmux_ resize-window -t form -x 100 -y 30
+    wait_for_line "$(field_line 0)" '  Order date       [05/03/2024  ]'
+    wait_for_line "$(field_line 4)" '  Password         [**          ]'
+    keys Escape
+    wait_for "Quit without saving? (y/n)"
+    keys y
+    expect_exit 0
+    ;;
+
+  astral)
+    # A character beyond U+FFFF takes one cell, shown as the replacement character.
+    sed -i 's/"PasswordChar": "\*"/"PasswordChar": ""/' "$form"
+    start_form
+    keys BTab
+    wait_for_line "$status_line" 'Password: Text ""  GetText ""'
+    tmux_ set-buffer -b form $'a\U0001F600b'
+    tmux_ paste-buffer -p -b form -t form
+    wait_for_line "$(field_line 4)" $'  Password         [a\uFFFDb         ]'
+    wait_for_line "$status_line" $'Password: Text "a\U0001F600b"  GetText "a\U0001F600b"'
+    # Typed, it has no code in the key's code page: one character, as for any such key.
+    keys $'\U0001F600' c
+    wait_for_line "$(field_line 4)" $'  Password         [a\uFFFDb?c       ]'
+    keys Escape
+    wait_for "Quit without saving? (y/n)"
+    keys y
     expect_exit 0
     ;;
 
