@@ -3,7 +3,7 @@
 PRESET ?= dev
 JOBS ?= $(shell nproc)
 
-.PHONY: setup configure build demo qt-demo test asan bench clean
+.PHONY: setup configure build demo qt-demo test asan bench fuzz clean
 
 setup:
 	@scripts/setup
@@ -29,6 +29,23 @@ asan:
 bench:
 	$(MAKE) build PRESET=release
 	build/release/bench/mkvorn_bench
+
+# The fuzzers built with clang, libFuzzer and the address and undefined-behaviour sanitizers, each
+# run for FUZZ_SECONDS; what they find is merged into fuzz/corpus (scripts/fuzz).
+FUZZ_SECONDS ?= 60
+FUZZ_BUILD ?= build/fuzz
+FUZZERS = fuzz_keys fuzz_format fuzz_form
+
+fuzz:
+	@scripts/setup fuzz
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DMKVORN_WITH_QT=OFF -DMKVORN_WITH_TERMINAL=OFF -DMKVORN_WITH_ICU=OFF \
+	  -DMKVORN_BUILD_TOOLS=OFF -DMKVORN_BUILD_EXAMPLES=OFF -DMKVORN_BUILD_TESTS=OFF \
+	  -DMKVORN_BUILD_BENCH=OFF \
+	  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZERS)
+	scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZERS)
 
 clean:
 	rm -rf build
