@@ -369,6 +369,32 @@ case "$scenario" in
     expect_exit 0
     ;;
 
+  hostile)
+    # Files that are no form files end the tool at once with the form-file error: never a hang,
+    # an endless read or an "internal error".
+    mkfifo "$work/fifo.json"
+    printf '{"title":"T","controls":[],"n":1e400}' >"$work/overflow.json"
+    printf '{"title":"T","controls":[],"n":1%05000d}' 0 >"$work/digits.json"
+    printf '{"title":"T",\n "title":"U","controls":[]}' >"$work/twice.json"
+    printf '{"title":"T\0","controls":[]}' >"$work/nul.json"
+    check() {
+      local file=$1 expected=$2 out status
+      out=$(timeout 10 "$tool" form "${locale_options[@]}" "$file" </dev/null 2>&1)
+      status=$?
+      [[ $status -eq 1 ]] || { echo "FAIL: exit status $status for $file: $out"; exit 1; }
+      grep -qF -- "$expected" <<<"$out" || { echo "FAIL: for $file expected '$expected': $out"; exit 1; }
+      grep -qF "internal error" <<<"$out" && { echo "FAIL: internal error for $file: $out"; exit 1; }
+      return 0
+    }
+    check "$work/fifo.json" "fifo.json: is a FIFO, not a regular file"
+    check /dev/zero "/dev/zero: is a character device, not a regular file"
+    check "$work" "is a directory, not a regular file"
+    check "$work/overflow.json" "overflow.json:1:32: number overflow parsing '1e400'"
+    check "$work/digits.json" "digits.json:1:32: number overflow"
+    check "$work/twice.json" "twice.json:2:2: key \"title\": appears twice in one object (first on line 1)"
+    check "$work/nul.json" "nul.json:1:12: a NUL byte cannot stand in a form file"
+    ;;
+
   noterminal)
     out=$("$tool" form "${locale_options[@]}" "$form" </dev/null 2>&1)
     status=$?
