@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
 
@@ -107,6 +109,15 @@ int main(int argc, char** argv) {
 
   window.typeInto(QStringLiteral("Password"), QStringLiteral("abc1"));
   window.typeInto(QStringLiteral("Amount"), QStringLiteral("7"));
+  // End puts the amount's caret after its last digit: a caret between a digit and a separator
+  // would hide a separator as thin as the point.
+  if (auto* amount = window.findChild<mkvorn::qt::MaskVornWidget*>(QStringLiteral("Amount"));
+      amount != nullptr) {
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    QApplication::sendEvent(amount->activeBox(), &end);
+    QKeyEvent endUp(QEvent::KeyRelease, Qt::Key_End, Qt::NoModifier);
+    QApplication::sendEvent(amount->activeBox(), &endUp);
+  }
   QApplication::processEvents();
   const QString file = parser.value(screenshotOption);
   if (!window.grab().save(file, "PNG")) {

@@ -1,5 +1,7 @@
 #include "demo_window.h"
 
+#include "order_lines.h"
+
 #include "mkvorn/hosts/json/json_property_bag.h"
 #include "mkvorn/hosts/qt/locales.h"
 
@@ -107,7 +109,11 @@ DemoWindow::DemoWindow(json::Form form, std::filesystem::path path, const QStrin
   left->addWidget(buildSettings());
   auto* columns = new QHBoxLayout();
   columns->addLayout(left, 3);
-  columns->addWidget(eventsBox, 2);
+  // Beside the form: the events, and order lines edited in a table through the control.
+  auto* right = new QVBoxLayout();
+  right->addWidget(eventsBox, 3);
+  right->addWidget(makeOrderLines(localeName, this), 2);
+  columns->addLayout(right, 2);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(columns);
   layout->addWidget(m_status);
