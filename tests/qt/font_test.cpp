@@ -79,4 +79,21 @@ TEST(BoxFont, OwnFontIsShownAsDescribed) {
   EXPECT_EQ(widget.txtText()->font().family(), QStringLiteral("DejaVu Serif"));
 }
 
+// In the application's font the control is as tall as a line edit and its text sits where a
+// line edit's does.
+TEST(BoxFont, LaidOutAsALineEdit) {
+  QWidget form;
+  auto* widget = new MaskVornWidget(std::make_shared<FixedLocale>(u",", u"."), nullptr, &form);
+  auto* plain = new QLineEdit(&form);
+  EXPECT_EQ(widget->sizeHint().height(), plain->sizeHint().height());
+  widget->Mask(QStringLiteral("#.##0,00"));
+  form.show();
+  widget->resize(200, plain->sizeHint().height());
+  plain->resize(widget->size());
+  EXPECT_EQ(widget->activeBox()->geometry(), QRect(QPoint(0, 0), widget->size()));
+  EXPECT_EQ(widget->activeBox()->contentsRect(), plain->contentsRect());
+  EXPECT_EQ(widget->activeBox()->textMargins(), plain->textMargins());
+  EXPECT_EQ(widget->activeBox()->font(), plain->font());
+}
+
 }  // namespace
