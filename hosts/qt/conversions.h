@@ -20,7 +20,7 @@ namespace mkvorn::qt {
 QString toQString(std::u16string_view text);
 std::u16string toU16(const QString& text);
 
-/// The Qt font described by `font`, on `base`. The stock face ("MS Sans Serif") or an empty name
+/// The Qt font described by `font`, on `base`. The stock face ("Sans Serif") or an empty name
 /// keeps `base`'s family, the stock size (8.25) or a size of 0 or less its size, and a style left
 /// off its style; those attributes are left unresolved, so that a widget given the font takes
 /// them from its parent (in the end from the application's font) and follows their changes.

@@ -197,7 +197,7 @@ TEST(FormFileLayout, SavedValuesKeepTheirTypes) {
   EXPECT_EQ(properties["ValMax"], 0);
   EXPECT_EQ(properties["Enabled"], true);
   EXPECT_EQ(properties["BackColor"], "system:WindowBackground");
-  EXPECT_EQ(properties["Font"]["name"], "MS Sans Serif");
+  EXPECT_EQ(properties["Font"]["name"], "Sans Serif");
   EXPECT_EQ(properties["Font"]["size"], 8.25);
   EXPECT_EQ(properties["PasswordChar"], "");
 }

@@ -47,12 +47,7 @@ bool isDecimalKey(const mask::Control& ctl, int16_t KeyAscii) {
 
 /// Whether the display holds no digit other than "0" (the value zero).
 bool isZeroValue(std::u16string_view text) {
-  for (const char16_t ch : text) {
-    if (ch >= u'1' && ch <= u'9') {
-      return false;
-    }
-  }
-  return true;
+  return std::none_of(text.begin(), text.end(), [](char16_t ch) { return ch >= u'1' && ch <= u'9'; });
 }
 
 /// `text` with "0" put in front of it until it has `width` characters.
@@ -206,33 +201,33 @@ namespace {
 /// Pos1 = Start + 1.
 struct DigitTyping {
   DigitTyping(mask::Control& control, char16_t typed)
-      : ctl(control),
-        box(control.txtNumber),
-        digit(typed),
-        Shown(box.text()),
-        Start(box.selStart()),
-        Length(box.selLength()),
-        selected(box.selText()),
-        overSelection(Length != mask::len(Shown) && Length > 1),
+      : Ctl(control),
+        Box(control.txtNumber),
+        Digit(typed),
+        Shown(Box.text()),
+        Start(Box.selStart()),
+        Length(Box.selLength()),
+        Selected(Box.selText()),
+        OverSelection(Length != mask::len(Shown) && Length > 1),
         Full(mask::len(Shown) >= mask::len(control.MappedMask)),
-        replacesDigits(overSelection && mask::len(mask::StripSeparators(control, selected)) > 1),
+        ReplacesDigits(OverSelection && mask::len(mask::StripSeparators(control, Selected)) > 1),
         Work(Shown),
         Pos1(Start + 1) {}
 
-  mask::Control& ctl;
-  host::EditBox& box;
-  const char16_t digit;
+  mask::Control& Ctl;
+  host::EditBox& Box;
+  const char16_t Digit;
   const std::u16string Shown;
   const int64_t Start;
   const int64_t Length;
-  const std::u16string selected;
+  const std::u16string Selected;
   /// A selection of several characters that is not the whole text.
-  const bool overSelection;
+  const bool OverSelection;
   /// The display is as long as the mask: the box refuses further characters.
   const bool Full;
   /// Typing over a selection of several digits writes the digit over the first of them and lets
   /// the rest go; reading it as an insertion could push the typed digit out of the text.
-  const bool replacesDigits;
+  const bool ReplacesDigits;
   std::u16string Work;
   int64_t Pos1;
   bool Inserted = false;
@@ -245,15 +240,15 @@ struct DigitTyping {
 /// The refusals: a caret beyond the mask, the end of the decimal part, and a selection across
 /// the decimal separator while the decimals are being entered.
 bool refusesDigit(DigitTyping& t) {
-  mask::Control& ctl = t.ctl;
+  mask::Control& ctl = t.Ctl;
   if (t.Start > mask::len(ctl.MappedMask)) {
     return true;
   }
   if (t.Start >= mask::len(t.Shown) && ctl.DecimalEntry) {
     return true;
   }
-  if (t.overSelection && decimalSepPos(ctl, t.selected) != 0 && ctl.DecimalEntry) {
-    t.box.setSelLength(0);
+  if (t.OverSelection && decimalSepPos(ctl, t.Selected) != 0 && ctl.DecimalEntry) {
+    t.Box.setSelLength(0);
     return true;
   }
   return false;
@@ -262,7 +257,7 @@ bool refusesDigit(DigitTyping& t) {
 /// Where the digit goes: after the caret, past separators; at the decimal separator either into
 /// the decimal part or back to the last digit of the integer part.
 void findDigitPlace(DigitTyping& t) {
-  mask::Control& ctl = t.ctl;
+  mask::Control& ctl = t.Ctl;
   if (ctl.DecimalPlaces != 0 && t.Start >= toInt32Checked(mask::len(t.Shown) - ctl.DecimalPlaces)) {
     ctl.DecimalEntry = true;  // The caret stands in the decimal part.
   }
@@ -270,7 +265,7 @@ void findDigitPlace(DigitTyping& t) {
     while (mask::IsSeparatorAt(ctl, t.Shown, t.Pos1)) {
       ++t.Pos1;
     }
-  } else if (t.Full || t.replacesDigits) {
+  } else if (t.Full || t.ReplacesDigits) {
     // A full box takes the digit as the first decimal; so does a selection that starts at the
     // decimal separator, which must not write over the unselected integer digit before it.
     ctl.DecimalEntry = true;
@@ -285,7 +280,7 @@ void findDigitPlace(DigitTyping& t) {
 /// become "0" in their places in the decimal part.
 void dropReplacedDigits(DigitTyping& t) {
   // A display without decimal separator is all integer part.
-  int64_t decimalAt1 = decimalSepPos(t.ctl, t.Shown);
+  int64_t decimalAt1 = decimalSepPos(t.Ctl, t.Shown);
   if (decimalAt1 == 0) {
     decimalAt1 = mask::len(t.Shown) + 1;
   }
@@ -296,7 +291,7 @@ void dropReplacedDigits(DigitTyping& t) {
     return;
   }
   for (int64_t q1 = t.Start + 1; q1 <= t.Start + t.Length; ++q1) {
-    if (q1 != t.Pos1 && !mask::IsSeparatorAt(t.ctl, t.Work, q1)) {
+    if (q1 != t.Pos1 && !mask::IsSeparatorAt(t.Ctl, t.Work, q1)) {
       replaceAt(t.Work, q1, u'0');
     }
   }
@@ -305,27 +300,27 @@ void dropReplacedDigits(DigitTyping& t) {
 /// Puts the digit into the working text: in front of a display that begins with the decimal
 /// separator, in place of the whole text, over a digit, or inserted after Pos1.
 void placeDigit(DigitTyping& t) {
-  const mask::Control& ctl = t.ctl;
+  const mask::Control& ctl = t.Ctl;
   if (t.Pos1 == 0 && t.Length != mask::len(t.Shown)) {
     // The display begins with the decimal separator: the digit becomes the integer part. (A
     // digit typed over the whole text replaces it, as in every other display.)
-    t.Work.insert(t.Work.begin(), t.digit);
+    t.Work.insert(t.Work.begin(), t.Digit);
     t.Inserted = true;
     return;
   }
   t.Pos1 = std::min(t.Pos1, mask::len(t.Shown));
   if (t.Length == mask::len(t.Shown) || t.Shown.empty()) {
-    t.Work = std::u16string(1, t.digit);
+    t.Work = std::u16string(1, t.Digit);
     t.Pos1 = 1;
-  } else if (ctl.DecimalEntry || t.Full || isZeroValue(t.Shown) || t.replacesDigits) {
+  } else if (ctl.DecimalEntry || t.Full || isZeroValue(t.Shown) || t.ReplacesDigits) {
     t.checkPos1();
-    replaceAt(t.Work, t.Pos1, t.digit);
+    replaceAt(t.Work, t.Pos1, t.Digit);
   } else {
     t.checkPos1();
-    t.Work.insert(static_cast<size_t>(t.Pos1), 1, t.digit);
+    t.Work.insert(static_cast<size_t>(t.Pos1), 1, t.Digit);
     t.Inserted = true;
   }
-  if (t.replacesDigits) {
+  if (t.ReplacesDigits) {
     dropReplacedDigits(t);
   }
 }
@@ -333,7 +328,7 @@ void placeDigit(DigitTyping& t) {
 /// The caret after the typed digit, past separators, and one further when a separator appeared
 /// with the digit; at the start when the display became shorter.
 int16_t caretAfterDigit(DigitTyping& t) {
-  const mask::Control& ctl = t.ctl;
+  const mask::Control& ctl = t.Ctl;
   const int64_t grown = mask::len(ctl.EditBuffer) - mask::len(t.Shown);
   if (t.Inserted && grown > 0) {
     ++t.Pos1;

@@ -7,9 +7,11 @@
 
 namespace mkvorn::host {
 
-/// A font as hosts describe it; sizes are in points.
+/// A font as hosts describe it; sizes are in points. The default description is the host's
+/// default user-interface font: a plain sans-serif face, which a toolkit host shows in its
+/// application font.
 struct Font {
-  std::u16string Name = u"MS Sans Serif";
+  std::u16string Name = u"Sans Serif";
   double Size = 8.25;
   bool Bold = false;
   bool Italic = false;

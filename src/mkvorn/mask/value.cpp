@@ -140,7 +140,7 @@ std::u16string GetText(const Control& ctl) {
     // Every digit of the display, also of one written longer than the mask.
     return StripSeparators(ctl, ctl.txtNumber.text());
   }
-  const std::u16string shown = ctl.txtText.text();
+  std::u16string shown = ctl.txtText.text();
   if (ctl.Template.empty()) {
     return shown;
   }

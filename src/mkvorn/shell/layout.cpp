@@ -2,6 +2,7 @@
 // both edit boxes cover the whole control, one on top of the other.
 #include "mkvorn/shell/mask_vorn.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,10 +17,10 @@ struct UnitScaleMode {
 };
 
 // The container's unit names, compared exactly in this order.
-constexpr UnitScaleMode kUnitScaleModes[] = {
+constexpr std::array<UnitScaleMode, 8> kUnitScaleModes{{
     {u"User", 0},      {u"Twip", 1}, {u"Point", 2},     {u"Pixel", 3},
     {u"Character", 4}, {u"Inch", 5}, {u"Milimeter", 6}, {u"Centimeter", 7},
-};
+}};
 
 // Twips, for a container whose units are unknown.
 constexpr int16_t kOtherUnitsScaleMode = 1;

@@ -34,7 +34,7 @@ class maskVorn {
   /// source "MaskVorn".
   void UserControl_InitProperties();
   void UserControl_ReadProperties(host::PropertyBag& PropBag);
-  void UserControl_WriteProperties(host::PropertyBag& PropBag);
+  void UserControl_WriteProperties(host::PropertyBag& PropBag) const;
   void UserControl_Resize();
   void UserControl_AmbientChanged(std::u16string_view PropertyName);
   void UserControl_Terminate();

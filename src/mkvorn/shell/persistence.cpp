@@ -44,7 +44,7 @@ void maskVorn::UserControl_ReadProperties(host::PropertyBag& PropBag) {
   Locked(host::toBoolean(PropBag.read(u"Locked", false), locale));
 }
 
-void maskVorn::UserControl_WriteProperties(host::PropertyBag& PropBag) {
+void maskVorn::UserControl_WriteProperties(host::PropertyBag& PropBag) const {
   const int16_t zero = 0;
   PropBag.write(u"Text", Text(), u"");
   PropBag.write(u"Mask", Mask(), u"");
