@@ -3,7 +3,7 @@
 PRESET ?= dev
 JOBS ?= $(shell nproc)
 
-.PHONY: setup configure build demo qt-demo test asan bench fuzz clean
+.PHONY: setup configure build demo qt-demo test asan lint bench fuzz clean
 
 setup:
 	@scripts/setup
@@ -14,10 +14,13 @@ configure: setup
 build: configure
 	cmake --build --preset $(PRESET) -j $(JOBS)
 
-demo: build
+# The demo builds only what it runs: the mkvorn tool and its libraries.
+demo: configure
+	cmake --build --preset $(PRESET) -j $(JOBS) --target mkvorn_tool
 	scripts/demo build/$(PRESET)
 
-qt-demo: build
+qt-demo: configure
+	cmake --build --preset $(PRESET) -j $(JOBS) --target mkvorn-qt-demo
 	build/$(PRESET)/examples/qt/mkvorn-qt-demo
 
 test: build
@@ -25,6 +28,9 @@ test: build
 
 asan:
 	$(MAKE) test PRESET=asan
+
+lint: configure
+	scripts/lint build/$(PRESET)
 
 bench:
 	$(MAKE) build PRESET=release
