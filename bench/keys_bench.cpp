@@ -76,9 +76,10 @@ void BM_KeystrokeDate(benchmark::State& state) {
 }
 BENCHMARK(BM_KeystrokeDate);
 
-// A character mask of 255 digit positions, filled and emptied.
+// A character mask of 255 digit positions, filled and emptied. The literal at its end makes it a
+// character mask: a mask of digit positions alone is numeric.
 void BM_KeystrokeText255(benchmark::State& state) {
-  runCycles(state, std::u16string(255, u'9'), {255, 255});
+  runCycles(state, std::u16string(255, u'9') + u"-", {255, 255});
 }
 BENCHMARK(BM_KeystrokeText255);
 

@@ -1,6 +1,7 @@
 // The cost of a date typed into the control's Qt widget against the same keys typed into a plain
-// QLineEdit with the input mask "99/99/9999", measured in one run: both get Home and eight digits
-// as key events, which overwrite the date typed before. The run ends with the ratio of the two.
+// QLineEdit with the input mask "99/99/9999", measured in one run: both are focused windows, and
+// each iteration presses Home (not timed) and types the date's eight digits as key events, which
+// overwrite the date typed before. The run ends with the ratio of the two per digit.
 #include "mkvorn/hosts/qt/mask_vorn_widget.h"
 #include "mkvorn/hosts/reference/reference_host.h"
 
@@ -26,41 +27,60 @@ void press(QWidget* target, Qt::Key key, const QString& text) {
   QApplication::sendEvent(target, &up);
 }
 
-// Home, then the date's eight digits.
-void typeDate(QWidget* target) {
+constexpr int kDigitCount = sizeof(kDigits) - 1;
+
+// Home outside the timing, then the date's eight digits.
+void typeDate(benchmark::State& state, QWidget* target) {
+  state.PauseTiming();
   press(target, Qt::Key_Home, QString());
+  state.ResumeTiming();
   for (const char* digit = kDigits; *digit != '\0'; ++digit) {
     press(target, static_cast<Qt::Key>(Qt::Key_0 + (*digit - '0')), QString(QChar(*digit)));
   }
+}
+
+// Shows `window` as the active window and gives it the focus; the widget that the keys go to.
+QWidget* focus(QWidget& window) {
+  window.show();
+  QApplication::setActiveWindow(&window);
+  window.setFocus();
+  QApplication::processEvents();
+  return QApplication::focusWidget();
 }
 
 void BM_TypeDateIntoControl(benchmark::State& state) {
   mkvorn::qt::MaskVornWidget widget(std::make_shared<mkvorn::box::FixedLocale>(u",", u"."),
                                     nullptr);
   widget.Mask(QStringLiteral("99/99/9999"));
-  widget.show();
-  QWidget* box = widget.activeBox();
+  QWidget* box = focus(widget);
+  if (box != widget.activeBox()) {
+    state.SkipWithError("the control's box did not take the focus");
+    return;
+  }
   for (auto _ : state) {
-    typeDate(box);
+    typeDate(state, box);
   }
   if (widget.Text() != QStringLiteral("01/02/2024")) {
     state.SkipWithError("the control did not show the date typed");
   }
-  state.SetItemsProcessed(state.iterations() * 9);
+  state.SetItemsProcessed(state.iterations() * kDigitCount);
 }
 BENCHMARK(BM_TypeDateIntoControl);
 
 void BM_TypeDateIntoMaskedLineEdit(benchmark::State& state) {
   QLineEdit edit;
   edit.setInputMask(QStringLiteral("99/99/9999"));
-  edit.show();
+  if (focus(edit) != &edit) {
+    state.SkipWithError("the line edit did not take the focus");
+    return;
+  }
   for (auto _ : state) {
-    typeDate(&edit);
+    typeDate(state, &edit);
   }
   if (edit.text() != QStringLiteral("01/02/2024")) {
     state.SkipWithError("the line edit did not show the date typed");
   }
-  state.SetItemsProcessed(state.iterations() * 9);
+  state.SetItemsProcessed(state.iterations() * kDigitCount);
 }
 BENCHMARK(BM_TypeDateIntoMaskedLineEdit);
 
@@ -106,7 +126,7 @@ int main(int argc, char** argv) {
   const double lineEdit = reporter.time("BM_TypeDateIntoMaskedLineEdit");
   if (control > 0 && lineEdit > 0) {
     std::printf(
-        "\nmaskVorn widget / QLineEdit with input mask: %.2f times the cost per keystroke\n",
+        "\nmaskVorn widget / QLineEdit with input mask: %.2f times the cost per digit\n",
         control / lineEdit);
   }
   return 0;
