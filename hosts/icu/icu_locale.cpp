@@ -2,11 +2,14 @@
 
 #include "mkvorn/host/error.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include <unicode/decimfmt.h>
 #include <unicode/fieldpos.h>
@@ -126,8 +129,94 @@ Converter openConverter(const std::string& name) {
 }
 
 constexpr char16_t kQuestionMark = u'?';
+constexpr int16_t kNoCode = 63;
+
+// The character of a code of the code page (a single byte 0..255, or a double-byte code with its
+// lead byte high), through `converter`, which the conversion resets first.
+char16_t convertCode(UConverter* converter, int16_t keyAscii) {
+  std::array<char, 2> bytes{};
+  int32_t count = 0;
+  if (keyAscii >= 0 && keyAscii <= 255) {
+    bytes[0] = static_cast<char>(static_cast<uint8_t>(keyAscii));
+    count = 1;
+  } else if (keyAscii < 0) {
+    const auto code = static_cast<uint16_t>(keyAscii);
+    bytes[0] = static_cast<char>(static_cast<uint8_t>(code >> 8));
+    bytes[1] = static_cast<char>(static_cast<uint8_t>(code & 0xFF));
+    count = 2;
+  } else {
+    return kQuestionMark;
+  }
+  std::array<UChar, 4> out{};
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t length = ucnv_toUChars(converter, out.data(), static_cast<int32_t>(out.size()),
+                                       bytes.data(), count, &status);
+  if (U_FAILURE(status) || length != 1) {
+    return kQuestionMark;
+  }
+  return out[0];
+}
+
+// The code of `ch` in the code page, through `converter`, which the conversion resets first.
+int16_t convertChar(UConverter* converter, char16_t ch) {
+  if (U16_IS_SURROGATE(ch)) {
+    return kNoCode;
+  }
+  std::array<char, 8> out{};
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t length =
+      ucnv_fromUChars(converter, out.data(), static_cast<int32_t>(out.size()), &ch, 1, &status);
+  if (U_FAILURE(status)) {
+    return kNoCode;
+  }
+  const auto lead = static_cast<uint8_t>(out[0]);
+  if (length == 1) {
+    return lead;
+  }
+  if (length == 2) {
+    return static_cast<int16_t>(static_cast<uint16_t>((lead << 8) | static_cast<uint8_t>(out[1])));
+  }
+  return kNoCode;
+}
+
+// How many patterns a locale keeps a formatter for; the control uses two or three.
+constexpr size_t kFormatters = 8;
 
 }  // namespace
+
+struct IcuLocale::Cache {
+  explicit Cache(Converter converter) : CodePage(std::move(converter)) {}
+
+  // Guards everything below: a converter keeps state while it converts, and the formatters are
+  // made on first use.
+  std::mutex Mutex;
+  Converter CodePage;
+  struct Formatter {
+    std::u16string Pattern;
+    std::unique_ptr<::icu::DecimalFormat> Format;
+  };
+  // The most recently used first.
+  std::vector<Formatter> Formatters;
+  std::unique_ptr<::icu::DecimalFormat> Parser;
+
+  // What the converter gives for the single-byte codes and for U+0000..U+00FF, worked out on
+  // first use.
+  std::once_flag TablesMade;
+  std::array<char16_t, 256> CharOfByte{};
+  std::array<int16_t, 256> CodeOfChar{};
+
+  void makeTables() {
+    std::call_once(TablesMade, [this] {
+      const std::lock_guard<std::mutex> lock(Mutex);
+      for (int16_t code = 0; code <= 255; ++code) {
+        CharOfByte[static_cast<size_t>(code)] = convertCode(CodePage.get(), code);
+      }
+      for (char16_t ch = 0; ch <= 255; ++ch) {
+        CodeOfChar[ch] = convertChar(CodePage.get(), ch);
+      }
+    });
+  }
+};
 
 IcuLocale::IcuLocale(std::string_view name)
     : IcuLocale(FromIcu{}, ::icu::Locale::createCanonical(std::string(name).c_str())) {
@@ -147,9 +236,11 @@ IcuLocale::IcuLocale(FromIcu, const ::icu::Locale& locale)
       m_symbols(symbolsFor(locale)),
       m_codePage(codePageFor(locale)),
       m_converterName(converterNameFor(m_codePage)) {
-  if (!openConverter(m_converterName)) {
+  Converter converter = openConverter(m_converterName);
+  if (!converter) {
     raiseInvalidArgument("no converter for code page " + std::to_string(m_codePage));
   }
+  m_cache = std::make_shared<Cache>(std::move(converter));
 }
 
 IcuLocale IcuLocale::processDefault() {
@@ -161,17 +252,35 @@ std::string IcuLocale::name() const {
 }
 
 std::u16string IcuLocale::formatNumber(double value, std::u16string_view format) const {
-  UErrorCode status = U_ZERO_ERROR;
-  ::icu::DecimalFormat formatter(toUnicode(format), m_symbols, status);
-  if (U_FAILURE(status)) {
-    raiseInvalidArgument("format text rejected (" + std::string(u_errorName(status)) + ")");
+  Cache& cache = *m_cache;
+  const std::lock_guard<std::mutex> lock(cache.Mutex);
+  auto found = std::find_if(cache.Formatters.begin(), cache.Formatters.end(),
+                            [format](const Cache::Formatter& entry) {
+                              return std::u16string_view(entry.Pattern) == format;
+                            });
+  if (found == cache.Formatters.end()) {
+    UErrorCode status = U_ZERO_ERROR;
+    auto formatter = std::make_unique<::icu::DecimalFormat>(toUnicode(format), m_symbols, status);
+    if (U_FAILURE(status)) {
+      raiseInvalidArgument("format text rejected (" + std::string(u_errorName(status)) + ")");
+    }
+    // Some locales (es) group only from five digits on; every grouping pattern groups 1636 here.
+    formatter->setMinimumGroupingDigits(1);
+    formatter->setRoundingMode(::icu::DecimalFormat::kRoundHalfUp);
+    if (cache.Formatters.size() == kFormatters) {
+      cache.Formatters.pop_back();
+    }
+    cache.Formatters.insert(cache.Formatters.begin(),
+                            Cache::Formatter{std::u16string(format), std::move(formatter)});
+    found = cache.Formatters.begin();
+  } else if (found != cache.Formatters.begin()) {
+    std::rotate(cache.Formatters.begin(), found, found + 1);
+    found = cache.Formatters.begin();
   }
-  // Some locales (es) group only from five digits on; every grouping pattern groups 1636 here.
-  formatter.setMinimumGroupingDigits(1);
-  formatter.setRoundingMode(::icu::DecimalFormat::kRoundHalfUp);
+  UErrorCode status = U_ZERO_ERROR;
   ::icu::UnicodeString out;
   ::icu::FieldPosition position(::icu::FieldPosition::DONT_CARE);
-  formatter.format(value, out, position, status);
+  found->Format->format(value, out, position, status);
   if (U_FAILURE(status)) {
     raiseInvalidArgument("number not formatted (" + std::string(u_errorName(status)) + ")");
   }
@@ -203,15 +312,22 @@ double IcuLocale::parseNumber(std::u16string_view text) const {
   // parse() with a ParsePosition tells where the number ends; the status-only overload accepts a
   // number followed by anything ("9,999,99" as 9,999).
   UErrorCode status = U_ZERO_ERROR;
-  ::icu::DecimalFormat parser(u"#,##0.###", m_symbols, status);
-  if (U_FAILURE(status)) {
-    raiseInvalidArgument("number parser not built (" + std::string(u_errorName(status)) + ")");
-  }
-  parser.setLenient(false);
-  parser.setParseNoExponent(true);
   ::icu::Formattable result;
   ::icu::ParsePosition position(0);
-  parser.parse(digits, result, position);
+  {
+    Cache& cache = *m_cache;
+    const std::lock_guard<std::mutex> lock(cache.Mutex);
+    if (cache.Parser == nullptr) {
+      auto parser = std::make_unique<::icu::DecimalFormat>(u"#,##0.###", m_symbols, status);
+      if (U_FAILURE(status)) {
+        raiseInvalidArgument("number parser not built (" + std::string(u_errorName(status)) + ")");
+      }
+      parser->setLenient(false);
+      parser->setParseNoExponent(true);
+      cache.Parser = std::move(parser);
+    }
+    cache.Parser->parse(digits, result, position);
+  }
   if (position.getErrorIndex() != -1 || position.getIndex() != digits.length()) {
     raiseError(kErrTypeMismatch);
   }
@@ -223,58 +339,26 @@ double IcuLocale::parseNumber(std::u16string_view text) const {
 }
 
 char16_t IcuLocale::charFromCode(int16_t keyAscii) const {
-  std::array<char, 2> bytes{};
-  int32_t count = 0;
+  Cache& cache = *m_cache;
   if (keyAscii >= 0 && keyAscii <= 255) {
-    bytes[0] = static_cast<char>(static_cast<uint8_t>(keyAscii));
-    count = 1;
-  } else if (keyAscii < 0) {
-    // A double-byte code carries its lead byte in the high byte.
-    const auto code = static_cast<uint16_t>(keyAscii);
-    bytes[0] = static_cast<char>(static_cast<uint8_t>(code >> 8));
-    bytes[1] = static_cast<char>(static_cast<uint8_t>(code & 0xFF));
-    count = 2;
-  } else {
+    cache.makeTables();
+    return cache.CharOfByte[static_cast<size_t>(keyAscii)];
+  }
+  if (keyAscii > 255) {
     return kQuestionMark;
   }
-  const Converter converter = openConverter(m_converterName);
-  if (!converter) {
-    return kQuestionMark;
-  }
-  std::array<UChar, 4> out{};
-  UErrorCode status = U_ZERO_ERROR;
-  const int32_t length = ucnv_toUChars(
-      converter.get(), out.data(), static_cast<int32_t>(out.size()), bytes.data(), count, &status);
-  if (U_FAILURE(status) || length != 1) {
-    return kQuestionMark;
-  }
-  return out[0];
+  const std::lock_guard<std::mutex> lock(cache.Mutex);
+  return convertCode(cache.CodePage.get(), keyAscii);
 }
 
 int16_t IcuLocale::codeFromChar(char16_t ch) const {
-  constexpr int16_t kNoCode = 63;
-  if (U16_IS_SURROGATE(ch)) {
-    return kNoCode;
+  Cache& cache = *m_cache;
+  if (ch <= 255) {
+    cache.makeTables();
+    return cache.CodeOfChar[ch];
   }
-  const Converter converter = openConverter(m_converterName);
-  if (!converter) {
-    return kNoCode;
-  }
-  std::array<char, 8> out{};
-  UErrorCode status = U_ZERO_ERROR;
-  const int32_t length = ucnv_fromUChars(converter.get(), out.data(),
-                                         static_cast<int32_t>(out.size()), &ch, 1, &status);
-  if (U_FAILURE(status)) {
-    return kNoCode;
-  }
-  const auto lead = static_cast<uint8_t>(out[0]);
-  if (length == 1) {
-    return lead;
-  }
-  if (length == 2) {
-    return static_cast<int16_t>(static_cast<uint16_t>((lead << 8) | static_cast<uint8_t>(out[1])));
-  }
-  return kNoCode;
+  const std::lock_guard<std::mutex> lock(cache.Mutex);
+  return convertChar(cache.CodePage.get(), ch);
 }
 
 }  // namespace mkvorn::icu

@@ -5,6 +5,7 @@
 #include "mkvorn/host/locale.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,10 @@ namespace mkvorn::icu {
 
 /// The locale services of one locale. Digits are always 0-9 (the control types and shows
 /// them), so a locale whose own numbering system differs uses the separators that go with
-/// 0-9. Copyable; every operation is const and keeps no state between calls.
+/// 0-9. Copyable (copies share their caches); every operation is const and may be called from
+/// several threads at once. The code page's converter and the number formatters are made once
+/// per locale object, and the characters of the single-byte codes and the codes of the first
+/// 256 characters are looked up in tables made on first use.
 class IcuLocale final : public host::Locale {
  public:
   /// The locale called `name` ("de_DE", "en_US", "fr_CH", "de-DE", "de_DE.UTF-8" ...). A name
@@ -58,6 +62,9 @@ class IcuLocale final : public host::Locale {
   ::icu::DecimalFormatSymbols m_symbols;
   int m_codePage;
   std::string m_converterName;
+  // The converter, the formatters and the code tables, shared by copies.
+  struct Cache;
+  std::shared_ptr<Cache> m_cache;
 };
 
 }  // namespace mkvorn::icu
