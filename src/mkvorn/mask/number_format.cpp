@@ -4,90 +4,67 @@
 #include "mkvorn/mask/text.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
+#include <functional>
 
 namespace mkvorn::mask {
 
 namespace {
 
-// A separator is one character; a separator of any other length matches nothing.
-bool isOneChar(const std::u16string& sep, char16_t ch) {
-  return sep.size() == 1 && ch == sep[0];
-}
-
-bool isSeparator(const State& state, char16_t ch) {
-  return isOneChar(state.DecimalSep, ch) || isOneChar(state.ThousandsSep, ch);
-}
-
-// The digits of the text from the least significant one on: the zeros that pad the decimal
-// part, then the kept decimals read backwards, then the integer part read backwards. Separators
-// and dropped blanks are passed over. Reading the text in place keeps long texts to a few passes.
-class DigitsFromRight {
+// The separators as read once for a whole formatting: a separator is one character, and one of
+// any other length matches nothing.
+class SeparatorChars {
  public:
-  DigitsFromRight(const State& state, bool dropBlanks, size_t zeros, std::u16string_view decimals,
-                  std::u16string_view integer)
-      : m_state(state),
-        m_dropBlanks(dropBlanks),
-        m_zeros(zeros),
-        m_parts{decimals, integer},
-        m_left(decimals.size()) {
-    settle();
-  }
+  explicit SeparatorChars(const State& state)
+      : m_hasDecimal(state.DecimalSep.size() == 1),
+        m_hasThousands(state.ThousandsSep.size() == 1),
+        m_decimal(m_hasDecimal ? state.DecimalSep[0] : u'\0'),
+        m_thousands(m_hasThousands ? state.ThousandsSep[0] : u'\0') {}
 
-  bool done() const { return m_zeros == 0 && m_part == m_parts.size(); }
-
-  char16_t next() {
-    if (m_zeros > 0) {
-      --m_zeros;
-      return u'0';
-    }
-    --m_left;
-    const char16_t ch = m_parts[m_part][m_left];
-    settle();
-    return ch;
+  bool isDecimal(char16_t ch) const { return m_hasDecimal && ch == m_decimal; }
+  bool isSeparator(char16_t ch) const {
+    return (m_hasDecimal && ch == m_decimal) || (m_hasThousands && ch == m_thousands);
   }
+  bool hasDecimal() const { return m_hasDecimal; }
+  char16_t decimal() const { return m_decimal; }
 
  private:
-  bool passedOver(char16_t ch) const {
-    return isSeparator(m_state, ch) || (m_dropBlanks && ch == u' ');
-  }
-
-  // Moves to the next character that is a digit of the text, or past the end.
-  void settle() {
-    while (m_part < m_parts.size()) {
-      while (m_left > 0 && passedOver(m_parts[m_part][m_left - 1])) {
-        --m_left;
-      }
-      if (m_left > 0) {
-        return;
-      }
-      ++m_part;
-      if (m_part < m_parts.size()) {
-        m_left = m_parts[m_part].size();
-      }
-    }
-  }
-
-  const State& m_state;
-  bool m_dropBlanks;
-  size_t m_zeros;
-  std::array<std::u16string_view, 2> m_parts;
-  size_t m_part = 0;
-  size_t m_left;
+  bool m_hasDecimal;
+  bool m_hasThousands;
+  char16_t m_decimal;
+  char16_t m_thousands;
 };
+
+// Whether `text` is a view into the characters of `out`.
+bool overlaps(std::u16string_view text, const std::u16string& out) {
+  const std::less<const char16_t*> before;
+  return !text.empty() && !before(text.data(), out.data()) &&
+         before(text.data(), out.data() + out.capacity());
+}
 
 }  // namespace
 
-std::u16string FormatNumber(const State& state, std::u16string_view text) {
+void FormatNumberInto(const State& state, std::u16string_view text, std::u16string& out) {
+  if (overlaps(text, out)) {
+    const std::u16string copy(text);
+    FormatNumberInto(state, copy, out);
+    return;
+  }
+  const std::u16string& zeroTemplate = state.Template;
+
   // Nothing but blanks is the value zero.
   if (trim(text).empty()) {
-    return ReverseString(state.Template);
+    out.assign(zeroTemplate.rbegin(), zeroTemplate.rend());
+    return;
   }
 
+  const SeparatorChars seps(state);
   // Blanks inside the text are no digits and are dropped, unless a blank is one of the
-  // separators; they count for nothing, not even as decimals.
-  const bool dropBlanks = !isSeparator(state, u' ');
+  // separators; they count for nothing, not even as decimals. Separators are passed over too.
+  const bool dropBlanks = !seps.isSeparator(u' ');
+  const auto passedOver = [&seps, dropBlanks](char16_t ch) {
+    return (dropBlanks && ch == u' ') || seps.isSeparator(ch);
+  };
 
   // Bring the decimal part to exactly DecimalPlaces characters: surplus is cut, never rounded;
   // a text without a decimal separator is whole units. Without decimal places a decimal
@@ -96,8 +73,8 @@ std::u16string FormatNumber(const State& state, std::u16string_view text) {
   std::u16string_view integer = text;
   std::u16string_view decimals;
   size_t padZeros = places;
-  if (places > 0 && state.DecimalSep.size() == 1) {
-    const size_t decimalAt = text.find(state.DecimalSep[0]);
+  if (places > 0 && seps.hasDecimal()) {
+    const size_t decimalAt = text.find(seps.decimal());
     if (decimalAt != std::u16string_view::npos) {
       integer = text.substr(0, decimalAt);
       size_t end = decimalAt + 1;
@@ -112,42 +89,64 @@ std::u16string FormatNumber(const State& state, std::u16string_view text) {
       padZeros = places - kept;
     }
   }
-  DigitsFromRight digits(state, dropBlanks, padZeros, decimals, integer);
 
-  // Lay the digits into the mask from its right end; a mask separator is written only when a
-  // digit follows it, and digits beyond the mask's left end go on without separators.
+  // The display is written from its right end to the left, into the end of `out`: the digits
+  // from the least significant one on (the zeros that pad the decimal part, the kept decimals,
+  // the integer part), each laid into the mask read from its right end. A mask separator is
+  // written only when a digit follows it, and digits beyond the mask's left end go on without
+  // separators.
   const std::u16string& reversedMask = state.ReversedMask;
-  const std::u16string& zeroTemplate = state.Template;
-  std::u16string result;
-  result.reserve(text.size() + places + reversedMask.size() + zeroTemplate.size());
-  for (size_t k = 0; !digits.done(); ++k) {
-    if (k < reversedMask.size() && isSeparator(state, reversedMask[k])) {
-      result.push_back(reversedMask[k]);
-    } else {
-      result.push_back(digits.next());
+  const size_t maskSize = reversedMask.size();
+  const size_t room =
+      std::max(text.size() + padZeros + maskSize, zeroTemplate.size());
+  out.resize(room);
+  char16_t* const first = out.data();
+  char16_t* const last = first + room;
+  char16_t* write = last;
+  size_t k = 0;
+  const auto lay = [&](char16_t digit) {
+    while (k < maskSize && seps.isSeparator(reversedMask[k])) {
+      *--write = reversedMask[k];
+      ++k;
+    }
+    *--write = digit;
+    ++k;
+  };
+  for (size_t i = 0; i < padZeros; ++i) {
+    lay(u'0');
+  }
+  for (const std::u16string_view part : {decimals, integer}) {
+    for (size_t i = part.size(); i > 0; --i) {
+      const char16_t ch = part[i - 1];
+      if (!passedOver(ch)) {
+        lay(ch);
+      }
     }
   }
 
-  // Complete the left side from the zero display (both are still written backwards).
-  while (result.size() < zeroTemplate.size()) {
-    result.push_back(zeroTemplate[result.size()]);
+  // Complete the left side from the zero display (written backwards).
+  while (static_cast<size_t>(last - write) < zeroTemplate.size()) {
+    const auto laid = static_cast<size_t>(last - write);
+    *--write = zeroTemplate[laid];
   }
 
   // Drop leading zeros down to the zero display's length, each with a separator right after it.
   // A zero just before the decimal separator stays, so values below one keep their units digit.
-  // The result is still backwards here: displayed position p is at index size - 1 - p.
-  const size_t size = result.size();
-  const auto shownAt = [&](size_t p) { return result[size - 1 - p]; };
+  const auto size = static_cast<size_t>(last - write);
   size_t p = 0;
-  while (p < size && shownAt(p) == u'0' && size - p > zeroTemplate.size() &&
-         !(p + 1 < size && isOneChar(state.DecimalSep, shownAt(p + 1)))) {
+  while (p < size && write[p] == u'0' && size - p > zeroTemplate.size() &&
+         !(p + 1 < size && seps.isDecimal(write[p + 1]))) {
     ++p;
-    if (p < size && isSeparator(state, shownAt(p))) {
+    if (p < size && seps.isSeparator(write[p])) {
       ++p;
     }
   }
-  result.resize(size - p);
-  std::reverse(result.begin(), result.end());
+  out.erase(0, static_cast<size_t>(write - first) + p);
+}
+
+std::u16string FormatNumber(const State& state, std::u16string_view text) {
+  std::u16string result;
+  FormatNumberInto(state, text, result);
   return result;
 }
 

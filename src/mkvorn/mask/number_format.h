@@ -13,5 +13,8 @@ struct State;
 /// with the mask's separators, the left completed from the zero display, surplus leading zeros
 /// removed. Pure; costs time in proportion to the text and the mask.
 std::u16string FormatNumber(const State& state, std::u16string_view text);
+/// FormatNumber into `out`, whose storage is reused: no allocation once `out` has room for the
+/// display. `text` may be a view of `out`.
+void FormatNumberInto(const State& state, std::u16string_view text, std::u16string& out);
 
 }  // namespace mkvorn::mask
