@@ -189,7 +189,7 @@ void EditBox::keystroke(const Keystroke& stroke) {
       if (m_events != nullptr) {
         m_events->KeyPress(KeyAscii);
       }
-      changed = m_model.editForCode(KeyAscii);
+      changed = editForCode(KeyAscii);
     } else {
       changed = m_model.actOnKey(KeyCode, Shift);
     }
@@ -201,6 +201,34 @@ void EditBox::keystroke(const Keystroke& stroke) {
       m_events->KeyUp(KeyCode, Shift);
     }
   });
+}
+
+bool EditBox::editForCode(int16_t KeyAscii) {
+  if (m_masked && !m_model.locked()) {
+    // A masked box keeps its text in the mask's shape only through the control's key handlers:
+    // a paste types, and a cut deletes, as whole keystrokes nested in this one.
+    if (KeyAscii == host::keys::kCtrlV) {
+      typeClipboard();
+      return false;
+    }
+    if (KeyAscii == host::keys::kCtrlX) {
+      if (m_model.selLength() > 0 && m_model.passwordChar().empty()) {
+        m_model.copy();
+        keystroke(pressing(host::keys::kDelete));
+      }
+      return false;
+    }
+  }
+  return m_model.editForCode(KeyAscii);
+}
+
+void EditBox::typeClipboard() {
+  const std::u16string pasted = m_model.clipboardText();
+  for (const char16_t ch : pasted) {
+    if (ch >= u' ') {
+      keystroke(typing(ch, *m_locale));
+    }
+  }
 }
 
 void EditBox::typeChar(char16_t ch) {

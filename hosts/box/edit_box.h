@@ -51,6 +51,7 @@ class EditBox : public host::EditBox {
   void setLocked(bool locked) override;
   void setBackColor(host::Colour colour) override;
   void setPasswordChar(std::u16string_view passwordChar) override;
+  void setMasked(bool masked) override { m_masked = masked; }
   host::FontRef font() const override;
   void setFont(host::FontRef font) override;
   float height() const override;
@@ -68,6 +69,7 @@ class EditBox : public host::EditBox {
   bool enabled() const { return m_enabled; }
   bool visible() const { return m_visible; }
   bool locked() const { return m_model.locked(); }
+  bool masked() const { return m_masked; }
   bool hasFocus() const { return m_hasFocus; }
   void setHasFocus(bool focus) { m_hasFocus = focus; }
   host::Colour backColor() const { return m_backColor; }
@@ -126,6 +128,10 @@ class EditBox : public host::EditBox {
   void userAction(Action&& action);
   /// Notes that the model changed and shows it now or when the outermost action ends.
   void present(bool textChanged);
+  /// The box's own edit of the character code a keystroke leaves; true when the text changed.
+  bool editForCode(int16_t KeyAscii);
+  /// A masked box's paste: the clipboard's characters typed one by one (control codes skipped).
+  void typeClipboard();
   void notifyChange();
 
   const host::Locale* m_locale;
@@ -134,6 +140,7 @@ class EditBox : public host::EditBox {
   bool m_enabled = true;
   bool m_visible = true;
   bool m_hasFocus = false;
+  bool m_masked = false;
   host::Colour m_backColor = host::kWindowBackground;
   host::FontRef m_font;
   float m_height = 0;

@@ -128,6 +128,11 @@ bool EditModel::editForCode(int16_t KeyAscii) {
     case keys::kCtrlC:
       copy();
       return false;
+    case keys::kCtrlA:
+      // Select all, also in a locked box.
+      m_anchor = 0;
+      m_caret = lengthOf(m_text);
+      return false;
     default:
       break;
   }

@@ -73,8 +73,9 @@ class EditModel {
   /// change handling then puts back what a box that took one would have shown.
   void setTakesLineBreaks(bool takes);
 
-  /// The box's own edit of a typed character code: Backspace, Enter, Ctrl+V, Ctrl+X, Ctrl+C,
-  /// and the printable characters of the code page (negative codes are double-byte ones).
+  /// The box's own edit of a typed character code: Backspace, Enter, Ctrl+A (select all),
+  /// Ctrl+V, Ctrl+X, Ctrl+C, and the printable characters of the code page (negative codes are
+  /// double-byte ones).
   bool editForCode(int16_t KeyAscii);
   /// The box's own action on a key without a character: Delete and the caret keys (with Shift
   /// they extend the selection).
@@ -85,6 +86,8 @@ class EditModel {
   bool removeForward();
   /// Pastes the clipboard's text.
   bool paste();
+  /// The text on the clipboard the box uses.
+  std::u16string clipboardText() const { return m_clipboard.clipboardText(); }
   /// `pasted` over the selection, cut to the room the maximum length leaves.
   bool paste(std::u16string_view pasted);
   /// The selection to the clipboard and out of the text; never for a password box.

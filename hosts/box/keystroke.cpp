@@ -31,12 +31,18 @@ Keystroke keyForChar(char16_t ch) {
       return pressing(keys::kBack, 0);
     case u'\r':
       return pressing(keys::kReturn, 0);
+    case keys::kCtrlA:
+      return pressing(static_cast<int16_t>(u'A'), keys::kCtrlMask);
     case keys::kCtrlC:
       return pressing(static_cast<int16_t>(u'C'), keys::kCtrlMask);
     case keys::kCtrlV:
       return pressing(static_cast<int16_t>(u'V'), keys::kCtrlMask);
     case keys::kCtrlX:
       return pressing(static_cast<int16_t>(u'X'), keys::kCtrlMask);
+    case keys::kCtrlY:
+      return pressing(static_cast<int16_t>(u'Y'), keys::kCtrlMask);
+    case keys::kCtrlZ:
+      return pressing(static_cast<int16_t>(u'Z'), keys::kCtrlMask);
     default:
       return {};
   }

@@ -23,9 +23,10 @@ struct Keystroke {
 
 /// The key code and shift state that typing `ch` produces, without a character code: digits
 /// 48..57, letters their upper-case code (Shift 1 for an upper-case letter), space 32, "," 188,
-/// "-" 189, "." 190, "/" 191; Backspace (U+0008) 8 and Enter (U+000D) 13; the clipboard control
-/// codes U+0003, U+0016 and U+0018 are Ctrl+C, Ctrl+V and Ctrl+X (key codes 67, 86, 88 with
-/// Shift 2). KeyCode 0 and Shift 0 for any other character.
+/// "-" 189, "." 190, "/" 191; Backspace (U+0008) 8 and Enter (U+000D) 13; the control codes of
+/// the editing keys U+0001, U+0003, U+0016, U+0018, U+0019 and U+001A are Ctrl+A, Ctrl+C, Ctrl+V,
+/// Ctrl+X, Ctrl+Y and Ctrl+Z (their letter's key code with Shift 2). KeyCode 0 and Shift 0 for
+/// any other character.
 Keystroke keyForChar(char16_t ch);
 
 /// The keystroke that types `ch`: its key from keyForChar and its code in `locale`'s code page.

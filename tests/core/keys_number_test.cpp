@@ -71,7 +71,8 @@ const Script kScripts[] = {
         {u"12.345,00", 6, 0, u'6', u"123.456,00", 7, false},
         {u"123.456,00", 7, 0, u'7', u"1.234.567,00", 9, false},
         {u"1.234.567,00", 0, 0, u'9', u"9.234.567,00", 1, false},
-        {u"9.234.567,00", 2, 0, kBs, u"934.567,00", 0, false}}},
+        // The caret stays after the digits before the removed one.
+        {u"9.234.567,00", 2, 0, kBs, u"934.567,00", 1, false}}},
     {"DigitsAtTheEndOfZero", u"#.##0,00", u"", {
         {u"0,00", 4, 0, u'1', u"0,01", 4, true},
         {u"0,01", 4, 0, u'2', u"0,01", 4, true}}},
@@ -80,7 +81,8 @@ const Script kScripts[] = {
     {"LastDecimalWrittenOver", u"#.##0,00", u"12,50", {
         {u"12,50", 5, 0, u'5', u"12,55", 5, true}}},
     {"WholeTextSelected", u"#.##0,00", u"1234,56", {
-        {u"1.234,56", 0, 8, u'7', u"7,00", 0, false}}},
+        // A new number: the caret after the digit, the decimals not being entered.
+        {u"1.234,56", 0, 8, u'7', u"7,00", 1, false}}},
     {"TwoIntegerDigitsSelected", u"#.##0,00", u"1234,56", {
         {u"1.234,56", 2, 2, u'7', u"174,56", 0, false}}},
     {"SelectionAcrossTheCommaWhileEnteringDecimals", u"#.##0,00", u"1234,56", {
@@ -106,10 +108,11 @@ const Script kScripts[] = {
     {"DecimalKeyWithoutDecimals", u"#.##0", u"123", {
         {u"123", 3, 0, u',', u"123", 3, false},
         {u"123", 3, 0, u'4', u"1.234", 5, false}}},
+    // An empty box starts a new number: the digits join the integer part.
     {"EmptyZeroDisplay", u"#.###,##", u"", {
-        {u"", 0, 0, u'1', u"1,00", 3, true},
-        {u"1,00", 3, 0, u'2', u"1,02", 4, true},
-        {u"1,02", 4, 0, u'3', u"1,02", 4, true}}},
+        {u"", 0, 0, u'1', u"1,00", 1, false},
+        {u"1,00", 1, 0, u'2', u"12,00", 2, false},
+        {u"12,00", 2, 0, u'3', u"123,00", 3, false}}},
     // A display that begins with the decimal separator takes the digit as its integer part.
     {"DisplayBeginningWithComma", u"#,00", u"", {
         {u",00", 0, 0, u'5', u"5,00", 1, false},
@@ -158,7 +161,7 @@ const Script kScripts[] = {
         // At the end nothing goes.
         {u"1.234,00", 8, 0, kDel, u"1.234,00", 8, false}}},
     {"BackspaceAfterAPoint", u"#.##0,00", u"1234,56", {
-        {u"1.234,56", 2, 0, kBs, u"134,56", 0, false}}},
+        {u"1.234,56", 2, 0, kBs, u"134,56", 1, false}}},
     {"DeleteBeforeAPoint", u"#.##0,00", u"1234,56", {
         {u"1.234,56", 1, 0, kDel, u"1.234,56", 2, false}}},
     {"DeleteWholeText", u"#.##0,00", u"1234,56", {

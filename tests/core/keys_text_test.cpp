@@ -169,9 +169,12 @@ const EventCase kEventCases[] = {
     // The box has no room for the new line while the length is at the template's.
     {"Enter", u"99/99/9999", u"12/__/____", 2, 0, kEnter,
      {"KeyDown(13,0)", "KeyPress(13)", "KeyUp(13,0)"}, u"12/__/____"},
-    // A pasted text is taken back out by the change handler.
+    // A paste types the clipboard's characters, each a whole keystroke inside the Ctrl+V one;
+    // the first meets the selection as a typed character does.
     {"Paste", u"99/99/9999", u"12/34/5678", 0, 2, kCtrlV,
-     {"KeyDown(86,2)", "Change", "Change", "KeyUp(86,2)"}, u"12/34/5678", u"77"},
+     {"KeyDown(86,2)", "KeyPress(22)", "KeyDown(55,0)", "Change", "KeyPress(55)", "KeyUp(55,0)",
+      "KeyDown(55,0)", "Change", "KeyPress(55)", "KeyUp(55,0)", "KeyUp(86,2)"},
+     u"77/34/5678", u"77"},
     {"PlainCharacter", u"", u"", 0, 0, u'a',
      {"KeyDown(65,0)", "KeyPress(97)", "Change", "KeyUp(65,0)"}, u"a"},
     {"PlainBackspace", u"", u"ab", 2, 0, kBs,

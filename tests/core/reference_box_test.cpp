@@ -156,8 +156,11 @@ const EditCase kEditCases[] = {
     {"TypeIntoTextAlreadyTooLong", u"abcd", 4, 0, 3, false, u"", u"x", u"abcd", 4, 0, u"", 0},
     {"TypeThroughCodePage", u"", 0, 0, 0, false, u"", u"€é", u"€é", 2, 0, u"", 2},
     {"TypeOutsideCodePage", u"", 0, 0, 0, false, u"", u"Ω", u"?", 1, 0, u"", 1},
-    {"ControlCodesAndDelCharDoNothing", u"ab", 1, 0, 0, false, u"", u"\t\n\x01\x7F", u"ab", 1, 0,
+    {"ControlCodesAndDelCharDoNothing", u"ab", 1, 0, 0, false, u"", u"\t\n\x02\x7F", u"ab", 1, 0,
      u"", 0},
+    // Ctrl+A selects the whole text, also in a locked box.
+    {"SelectAll", u"abc", 1, 0, 0, false, u"", u"\x01", u"abc", 0, 3, u"", 0},
+    {"SelectAllLocked", u"abc", 1, 0, 0, true, u"", u"\x01", u"abc", 0, 3, u"", 0},
     {"BackspaceBeforeCaret", u"abc", 2, 0, 0, false, u"", u"\b", u"ac", 1, 0, u"", 1},
     {"BackspaceAtStart", u"abc", 0, 0, 0, false, u"", u"\b", u"abc", 0, 0, u"", 0},
     {"BackspaceSelection", u"abcd", 1, 2, 0, false, u"", u"\b", u"ad", 1, 0, u"", 1},

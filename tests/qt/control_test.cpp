@@ -84,7 +84,8 @@ const ScriptCase kScripts[] = {
     {"AmountRefusesOtherKeys", u"#.##0,00", u"12,00", 2, 0, u"", u"a-. x", u"12,00"},
     {"AmountArrowsAndShift", u"#.##0,00", u"1.234,56", 8, 0, u"",
      {u"\uE001\uE001\uE001\uE005\uE001\uE005\uE0019"}, u"129,56"},
-    {"AmountPasteTakenBack", u"#.##0,00", u"12,00", 2, 0, u"999", u"\x16", u"12,00"},
+    // A paste types the clipboard's characters, as typing them would.
+    {"AmountPasteTyped", u"#.##0,00", u"12,00", 2, 0, u"999", u"\x16", u"1.299,90"},
     {"AmountSlotCancelsKey", u"#.##0,00", u"", 0, 0, u"", u"152", u"12,00", Container::CancelsFive},
     {"AmountLocked", u"#.##0,00", u"12,00", 2, 0, u"", u"3\b", u"12,00", Container::Watches, true},
     // Character masks: literals skipped, "_" put back by Backspace and Delete.
@@ -94,7 +95,7 @@ const ScriptCase kScripts[] = {
     {"DateDeleteAcrossSeparators", u"99/99/9999", u"12/34/5678", 1, 3, u"", {u"\uE000\uE000"},
      u"1_/__/5678"},
     {"DateRefusesLetter", u"99/99/9999", u"", 0, 0, u"", u"1a2", u"12/__/____"},
-    {"DatePasteTakenBack", u"99/99/9999", u"", 0, 0, u"31122024", u"1\x16", u"1_/__/____"},
+    {"DatePasteTyped", u"99/99/9999", u"", 0, 0, u"31122024", u"1\x16", u"13/11/2204"},
     {"DateDeleteAll", u"99/99/9999", u"12/34/5678", 0, 0, u"", {u"\uE005\uE004\uE000"},
      u"__/__/____"},
     {"PhoneTyped", u"(999) 999-9999", u"", 0, 0, u"", u"5551234567", u"(555) 123-4567"},

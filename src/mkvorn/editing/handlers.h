@@ -21,4 +21,12 @@ void txtNumber_KeyDown(mask::Control& ctl, int16_t& KeyCode, int16_t& Shift);
 void txtNumber_KeyPress(mask::Control& ctl, int16_t& KeyAscii);
 void txtNumber_Change(mask::Control& ctl);
 
+/// Whether `KeyAscii` is a key the box acts on itself in every mode: select all (1), copy (3),
+/// paste (22) and cut (24).
+bool isBoxKey(int16_t KeyAscii);
+/// Undo (26) and redo (25): unless the control is locked, puts back the active box's state from
+/// before the latest step (undo) or after the step undone last (redo), and sets KeyAscii to 0.
+/// Returns false, doing nothing, for any other code (a key the container cancelled included).
+bool undoOrRedo(mask::Control& ctl, int16_t& KeyAscii);
+
 }  // namespace mkvorn::editing

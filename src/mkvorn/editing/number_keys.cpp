@@ -65,6 +65,31 @@ void replaceAt(std::u16string& text, int64_t pos, char16_t ch) {
   text[static_cast<size_t>(pos - 1)] = ch;
 }
 
+/// The digits of `text` (separators not counted) before 1-based `pos1`.
+int64_t digitsBefore(const mask::Control& ctl, std::u16string_view text, int64_t pos1) {
+  int64_t digits = 0;
+  for (int64_t q1 = 1; q1 < pos1; ++q1) {
+    digits += mask::IsSeparatorAt(ctl, text, q1) ? 0 : 1;
+  }
+  return digits;
+}
+
+/// The caret right after the first `digits` digits of `text`: 0 for none, and right before the
+/// decimal separator (the end of a text without one) when the text holds fewer digits.
+int16_t caretAfterDigits(const mask::Control& ctl, std::u16string_view text, int64_t digits) {
+  if (digits == 0) {
+    return 0;
+  }
+  int64_t seen = 0;
+  for (int64_t q1 = 1; q1 <= mask::len(text); ++q1) {
+    if (!mask::IsSeparatorAt(ctl, text, q1) && ++seen == digits) {
+      return toInt16Checked(q1);
+    }
+  }
+  const int64_t decimalAt1 = decimalSepPos(ctl, text);
+  return toInt16Checked(decimalAt1 == 0 ? mask::len(text) : decimalAt1 - 1);
+}
+
 /// Backspace: the digit before the caret goes (after a separator, the digit after it), and what
 /// is left is formatted again. A display as short as the zero display turns the digit into "0".
 void backspaceKey(mask::Control& ctl) {
@@ -104,19 +129,7 @@ void backspaceKey(mask::Control& ctl) {
     ctl.EditBuffer = mask::FormatNumber(ctl, Left.append(Right));
   }
 
-  // The caret goes before the digit that went, past any separator left of it, never below 0.
-  if (Pos <= 1) {
-    Pos = 0;
-  } else {
-    --Pos;
-    while (Pos > 0 && mask::IsSeparatorAt(ctl, Shown, Pos)) {
-      --Pos;
-    }
-  }
-  if (Pos > 0 && mask::len(Shown) - mask::len(ctl.EditBuffer) > 1) {
-    --Pos;  // A separator went with the digit.
-  }
-  ctl.CaretPos = toInt16Checked(Pos);
+  ctl.CaretPos = caretAfterDigits(ctl, ctl.EditBuffer, digitsBefore(ctl, Shown, Pos));
 }
 
 /// Delete: the selection goes, or the digit after the caret. Returns false on the paths that
@@ -231,6 +244,8 @@ struct DigitTyping {
   std::u16string Work;
   int64_t Pos1;
   bool Inserted = false;
+  /// The digit replaced the whole text or went into an empty box: a new number starts.
+  bool StartsNumber = false;
 
   void checkPos1() const {
     assert(Pos1 >= 0 && Pos1 <= mask::len(Work) + 1 && "a 1-based position of the working text");
@@ -312,6 +327,7 @@ void placeDigit(DigitTyping& t) {
   if (t.Length == mask::len(t.Shown) || t.Shown.empty()) {
     t.Work = std::u16string(1, t.Digit);
     t.Pos1 = 1;
+    t.StartsNumber = true;
   } else if (ctl.DecimalEntry || t.Full || isZeroValue(t.Shown) || t.ReplacesDigits) {
     t.checkPos1();
     replaceAt(t.Work, t.Pos1, t.Digit);
@@ -328,7 +344,14 @@ void placeDigit(DigitTyping& t) {
 /// The caret after the typed digit, past separators, and one further when a separator appeared
 /// with the digit; at the start when the display became shorter.
 int16_t caretAfterDigit(DigitTyping& t) {
-  const mask::Control& ctl = t.Ctl;
+  mask::Control& ctl = t.Ctl;
+  if (t.StartsNumber) {
+    // A new number: the typed digit is the last of the integer part, and the next digits join
+    // it there.
+    ctl.DecimalEntry = false;
+    const int64_t decimalAt1 = decimalSepPos(ctl, ctl.EditBuffer);
+    return toInt16Checked(decimalAt1 == 0 ? mask::len(ctl.EditBuffer) : decimalAt1 - 1);
+  }
   const int64_t grown = mask::len(ctl.EditBuffer) - mask::len(t.Shown);
   if (t.Inserted && grown > 0) {
     ++t.Pos1;
@@ -356,6 +379,11 @@ void txtNumber_KeyPress(mask::Control& ctl, int16_t& KeyAscii) {
   // The container sees the key first and may change or cancel it.
   ctl.events().KeyPress(KeyAscii);
 
+  // Select all and the clipboard keys are the box's own: a paste types the clipboard's
+  // characters through this handler, a cut deletes with a Delete keystroke.
+  if (isBoxKey(KeyAscii) || undoOrRedo(ctl, KeyAscii)) {
+    return;
+  }
   if (KeyAscii == host::keys::kBack || KeyAscii == host::keys::kReturn) {
     return;
   }

@@ -78,12 +78,27 @@ void txtText_KeyDown(mask::Control& ctl, int16_t& KeyCode, int16_t& Shift) {
 
 void txtText_KeyPress(mask::Control& ctl, int16_t& KeyAscii) {
   host::EditBox& box = ctl.txtText;
+  if (KeyAscii == host::keys::kCtrlZ || KeyAscii == host::keys::kCtrlY) {
+    ctl.events().KeyPress(KeyAscii);
+    if (!ctl.Template.empty()) {
+      box.setMaxLength(toInt32Checked(int64_t{box.maxLength()} - 1));
+    }
+    undoOrRedo(ctl, KeyAscii);
+    return;
+  }
   if (KeyAscii == host::keys::kReturn || KeyAscii == host::keys::kBack || ctl.Template.empty()) {
     ctl.events().KeyPress(KeyAscii);
     return;
   }
 
   box.setMaxLength(toInt32Checked(int64_t{box.maxLength()} - 1));
+
+  // Select all and the clipboard keys are the box's own: a paste types the clipboard's
+  // characters through this handler, a cut deletes with a Delete keystroke.
+  if (isBoxKey(KeyAscii)) {
+    ctl.events().KeyPress(KeyAscii);
+    return;
+  }
 
   // A locked control takes no typing: the container still sees the key, the text stays as it is.
   if (ctl.Locked) {

@@ -51,6 +51,12 @@ class EditBox {
   virtual void setBackColor(Colour colour) = 0;
   /// "" shows the text plainly.
   virtual void setPasswordChar(std::u16string_view passwordChar) = 0;
+  /// Whether the box is masked (the control keeps its text in a mask's shape). A masked box that
+  /// is not locked pastes (character code 22) by typing the clipboard's characters one by one,
+  /// each as a whole keystroke, and cuts (code 24) by copying the selection and deleting it with
+  /// a whole Delete keystroke; an unmasked box pastes and cuts as its own edit. Hosts whose boxes
+  /// cannot do so may ignore this.
+  virtual void setMasked(bool /*masked*/) {}
 
   virtual FontRef font() const = 0;
   virtual void setFont(FontRef font) = 0;

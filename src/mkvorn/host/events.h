@@ -63,10 +63,13 @@ inline constexpr int16_t kSlash = 191;
 inline constexpr int16_t kShiftMask = 1;
 inline constexpr int16_t kCtrlMask = 2;
 inline constexpr int16_t kAltMask = 4;
-/// Character codes of the clipboard keys.
+/// Character codes of the editing keys: select all, the clipboard keys, undo and redo.
+inline constexpr int16_t kCtrlA = 1;
 inline constexpr int16_t kCtrlC = 3;
 inline constexpr int16_t kCtrlV = 22;
 inline constexpr int16_t kCtrlX = 24;
+inline constexpr int16_t kCtrlY = 25;
+inline constexpr int16_t kCtrlZ = 26;
 }  // namespace keys
 
 }  // namespace mkvorn::host

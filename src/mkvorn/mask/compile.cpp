@@ -196,6 +196,10 @@ void writeMask(Control& ctl, std::u16string_view NewMask) {
   ctl.txtNumber.setVisible(ctl.NumericMode);
   ctl.txtText.setEnabled(!ctl.NumericMode);
   ctl.txtText.setVisible(!ctl.NumericMode);
+  // The box in use is masked while a numeric mask or a character mask with a template is in
+  // force: it pastes and cuts through the key handlers.
+  ctl.txtNumber.setMasked(ctl.NumericMode);
+  ctl.txtText.setMasked(!ctl.NumericMode && !ctl.Template.empty());
 
   ctl.UserControl.repaint();
   ctl.reportChange(u"Mask");

@@ -14,6 +14,7 @@
 #include "mkvorn/host/site.h"
 #include "mkvorn/host/surface.h"
 #include "mkvorn/mask/compiled_mask.h"
+#include "mkvorn/mask/edit_history.h"
 
 namespace mkvorn::mask {
 
@@ -73,6 +74,8 @@ struct Control : State {
   host::EditBox& txtNumber;
   host::Label& Label1;
   const host::Locale& LocaleService;
+  /// The steps that undo and redo walk.
+  EditHistory History;
 
   /// txtNumber in numeric mode, txtText otherwise.
   host::EditBox& activeBox() const { return NumericMode ? txtNumber : txtText; }

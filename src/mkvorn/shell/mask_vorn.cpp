@@ -28,18 +28,61 @@ void maskVorn::UserControl_Initialize() {
 void maskVorn::UserControl_Terminate() {}
 
 std::u16string maskVorn::Text() const { return mask::readText(m_ctl); }
-void maskVorn::Text(std::u16string_view NewText) { mask::writeText(m_ctl, NewText); }
-void maskVorn::Mask(std::u16string_view NewMask) { mask::writeMask(m_ctl, NewMask); }
+// A new text or mask starts a new edit history: the steps before it no longer apply.
+void maskVorn::Text(std::u16string_view NewText) {
+  m_ctl.History.clear();
+  mask::writeText(m_ctl, NewText);
+}
+void maskVorn::Mask(std::u16string_view NewMask) {
+  m_ctl.History.clear();
+  mask::writeMask(m_ctl, NewMask);
+}
 std::u16string maskVorn::GetText() const { return mask::GetText(m_ctl); }
-void maskVorn::SetText(std::u16string_view sText) { mask::SetText(m_ctl, sText); }
+void maskVorn::SetText(std::u16string_view sText) {
+  m_ctl.History.clear();
+  mask::SetText(m_ctl, sText);
+}
+
+bool maskVorn::canUndo() const { return m_ctl.History.canUndo(); }
+bool maskVorn::canRedo() const { return m_ctl.History.canRedo(); }
+
+// The edit history takes the active box's state when the outermost keystroke starts (its
+// key-down) and compares it when the keystroke ends (its key-up). An error ends the keystroke.
+void maskVorn::keystrokeStarts() {
+  m_ctl.History.beginKeystroke([this](mask::EditState& state) { readEditState(state); });
+}
+void maskVorn::keystrokeEnds() {
+  m_ctl.History.endKeystroke([this](mask::EditState& state) { readEditState(state); });
+}
+void maskVorn::readEditState(mask::EditState& state) const {
+  const host::EditBox& box = m_ctl.activeBox();
+  state.Text = box.text();
+  state.Caret = box.selStart();
+  state.DecimalEntry = m_ctl.DecimalEntry;
+}
+template <class Handler>
+void maskVorn::withinKeystroke(Handler&& handler) {
+  try {
+    handler();
+  } catch (...) {
+    m_ctl.History.abandonKeystroke();
+    throw;
+  }
+}
 
 // txtText notifications.
-void maskVorn::txtText_Change() { editing::txtText_Change(m_ctl); }
-void maskVorn::txtText_KeyDown(int16_t& KeyCode, int16_t& Shift) {
-  editing::txtText_KeyDown(m_ctl, KeyCode, Shift);
+void maskVorn::txtText_Change() {
+  withinKeystroke([this] { editing::txtText_Change(m_ctl); });
 }
-void maskVorn::txtText_KeyPress(int16_t& KeyAscii) { editing::txtText_KeyPress(m_ctl, KeyAscii); }
+void maskVorn::txtText_KeyDown(int16_t& KeyCode, int16_t& Shift) {
+  keystrokeStarts();
+  withinKeystroke([&] { editing::txtText_KeyDown(m_ctl, KeyCode, Shift); });
+}
+void maskVorn::txtText_KeyPress(int16_t& KeyAscii) {
+  withinKeystroke([&] { editing::txtText_KeyPress(m_ctl, KeyAscii); });
+}
 void maskVorn::txtText_KeyUp(int16_t& KeyCode, int16_t& Shift) {
+  keystrokeEnds();
   m_ctl.events().KeyUp(KeyCode, Shift);
 }
 void maskVorn::txtText_MouseDown(int16_t& Button, int16_t& Shift, float& X, float& Y) {
@@ -55,14 +98,18 @@ void maskVorn::txtText_Click() { m_ctl.events().Click(); }
 void maskVorn::txtText_DblClick() { m_ctl.events().DblClick(); }
 
 // txtNumber notifications.
-void maskVorn::txtNumber_Change() { editing::txtNumber_Change(m_ctl); }
+void maskVorn::txtNumber_Change() {
+  withinKeystroke([this] { editing::txtNumber_Change(m_ctl); });
+}
 void maskVorn::txtNumber_KeyDown(int16_t& KeyCode, int16_t& Shift) {
-  editing::txtNumber_KeyDown(m_ctl, KeyCode, Shift);
+  keystrokeStarts();
+  withinKeystroke([&] { editing::txtNumber_KeyDown(m_ctl, KeyCode, Shift); });
 }
 void maskVorn::txtNumber_KeyPress(int16_t& KeyAscii) {
-  editing::txtNumber_KeyPress(m_ctl, KeyAscii);
+  withinKeystroke([&] { editing::txtNumber_KeyPress(m_ctl, KeyAscii); });
 }
 void maskVorn::txtNumber_KeyUp(int16_t& KeyCode, int16_t& Shift) {
+  keystrokeEnds();
   m_ctl.events().KeyUp(KeyCode, Shift);
 }
 void maskVorn::txtNumber_MouseDown(int16_t& Button, int16_t& Shift, float& X, float& Y) {

@@ -69,6 +69,10 @@ class maskVorn {
   std::u16string GetText() const;
   void SetText(std::u16string_view sText);
 
+  /// Whether an undo (redo) key would change the active box now.
+  bool canUndo() const;
+  bool canRedo() const;
+
   /// The container's scale mode for its current scale units.
   int16_t ScaleModeFromUnits() const;
 
@@ -101,6 +105,12 @@ class maskVorn {
   void txtNumber_DblClick();
 
  private:
+  void keystrokeStarts();
+  void keystrokeEnds();
+  void readEditState(mask::EditState& state) const;
+  template <class Handler>
+  void withinKeystroke(Handler&& handler);
+
   /// Routes one box's notifications to the handlers named after it.
   template <bool IsNumberBox>
   class BoxEvents final : public host::EventSink {
