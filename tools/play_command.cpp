@@ -37,29 +37,30 @@ enum class Property {
   SelLength
 };
 
-/// A named key and the keystroke it stands for; `KeyAscii` -1 for a key without a character.
+/// A named key and the keystroke it stands for.
 struct NamedKey {
   std::string_view Name;
-  int16_t KeyCode;
-  int16_t Shift;
-  int16_t KeyAscii;
+  box::Keystroke Stroke;
 };
 
-constexpr std::array<NamedKey, 14> kKeys{{
-    {"BS", 8, 0, 8},
-    {"DEL", 46, 0, -1},
-    {"ENTER", 13, 0, 13},
-    {"LEFT", 37, 0, -1},
-    {"RIGHT", 39, 0, -1},
-    {"HOME", 36, 0, -1},
-    {"END", 35, 0, -1},
-    {"SHIFT+LEFT", 37, 1, -1},
-    {"SHIFT+RIGHT", 39, 1, -1},
-    {"SHIFT+HOME", 36, 1, -1},
-    {"SHIFT+END", 35, 1, -1},
-    {"CTRL+V", 86, 2, 22},
-    {"CTRL+X", 88, 2, 24},
-    {"CTRL+C", 67, 2, 3},
+constexpr std::array<NamedKey, 17> kKeys{{
+    {"BS", {8, 0, 8}},
+    {"DEL", box::pressing(46)},
+    {"ENTER", {13, 0, 13}},
+    {"LEFT", box::pressing(37)},
+    {"RIGHT", box::pressing(39)},
+    {"HOME", box::pressing(36)},
+    {"END", box::pressing(35)},
+    {"SHIFT+LEFT", box::pressing(37, 1)},
+    {"SHIFT+RIGHT", box::pressing(39, 1)},
+    {"SHIFT+HOME", box::pressing(36, 1)},
+    {"SHIFT+END", box::pressing(35, 1)},
+    {"CTRL+A", {65, 2, 1}},
+    {"CTRL+C", {67, 2, 3}},
+    {"CTRL+V", {86, 2, 22}},
+    {"CTRL+X", {88, 2, 24}},
+    {"CTRL+Y", {89, 2, 25}},
+    {"CTRL+Z", {90, 2, 26}},
 }};
 
 struct NamedProperty {
@@ -104,7 +105,8 @@ constexpr std::string_view kActionHelp =
   settext=T       call SetText(T)
   type=CHARS      type each character as one keystroke into the active box
   key=NAME        BS, DEL, ENTER, LEFT, RIGHT, HOME, END, SHIFT+LEFT, SHIFT+RIGHT,
-                  SHIFT+HOME, SHIFT+END, CTRL+V, CTRL+X, CTRL+C
+                  SHIFT+HOME, SHIFT+END, CTRL+A (select all), CTRL+C, CTRL+V,
+                  CTRL+X, CTRL+Z (undo), CTRL+Y (redo)
   caret=N         the active box's selection start := N (no control events)
   select=S,L      the active box's selection start := S, then its length := L
   clip=T          put T on the host clipboard
@@ -326,11 +328,7 @@ class Session {
         }
         break;
       case ActionKind::Key:
-        if (action.Key.KeyAscii < 0) {
-          activeBox().pressKey(action.Key.KeyCode, action.Key.Shift);
-        } else {
-          activeBox().keystroke(action.Key.KeyCode, action.Key.Shift, action.Key.KeyAscii);
-        }
+        activeBox().keystroke(action.Key.Stroke);
         break;
       case ActionKind::Caret:
         activeBox().setSelStart(toInt32Checked(action.First));
