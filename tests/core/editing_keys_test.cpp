@@ -2,6 +2,7 @@
 // redo, and where the caret stands after a new number or a Backspace. Scripts are written as
 // `mkvorn play` takes them and run on the reference host under "," and "." separators.
 #include "core/keys_support.h"
+#include "mkvorn/host/error.h"
 #include "mkvorn/host/events.h"
 #include "mkvorn/host/utf.h"
 
@@ -9,6 +10,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -245,6 +247,64 @@ TEST(EditingKeys, HistoryKeepsTheLatestHundredSteps) {
   EXPECT_EQ(kb.box().text().size(), 20U);
   EXPECT_FALSE(kb.control().canUndo());
   EXPECT_TRUE(kb.control().canRedo());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ValueAccess, NumericValueWithItsImpliedDecimals) {
+  Keyboard kb;
+  run(kb, "mask=#.##0,00");
+  EXPECT_EQ(kb.control().Value(), 0.0);
+  run(kb, "settext=123456");
+  EXPECT_EQ(kb.control().Value(), 1234.56);
+  run(kb, "mask=99/99/9999");
+  EXPECT_FALSE(kb.control().Value().has_value());
+}
+
+TEST(ValueAccess, SetValueRoundsHalfAwayFromZero) {
+  struct Case {
+    double Value;
+    std::u16string_view Shown;
+  };
+  for (const Case& c : {Case{2.675, u"2,68"}, Case{2.674, u"2,67"}, Case{0.005, u"0,01"},
+                        Case{9999.994, u"9.999,99"}, Case{0, u"0,00"}, Case{12, u"12,00"}}) {
+    Keyboard kb;
+    run(kb, "mask=#.##0,00");
+    kb.control().SetValue(c.Value);
+    EXPECT_EQ(toUtf8(kb.box().text()), toUtf8(c.Shown)) << c.Value;
+  }
+}
+
+TEST(ValueAccess, SetValueRefusesWhatTheMaskCannotShow) {
+  Keyboard kb;
+  run(kb, "mask=#.##0,00");
+  for (const double value : {9999.995, 10000.0, -1.0, std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()}) {
+    try {
+      kb.control().SetValue(value);
+      ADD_FAILURE() << "no error for " << value;
+    } catch (const mkvorn::Error& error) {
+      EXPECT_EQ(error.number(), mkvorn::kErrInvalidPropertyValue);
+    }
+  }
+  run(kb, "mask=99/99/9999");
+  EXPECT_THROW(kb.control().SetValue(1), mkvorn::Error);
+}
+
+TEST(ValueAccess, IsCompleteWhenEveryInputPositionIsFilled) {
+  Keyboard kb;
+  run(kb, "mask=99/99/9999");
+  EXPECT_FALSE(kb.control().IsComplete());
+  run(kb, "type=2412202");
+  EXPECT_FALSE(kb.control().IsComplete());
+  run(kb, "type=5");
+  EXPECT_TRUE(kb.control().IsComplete());
+  run(kb, "mask=#.##0,00");
+  EXPECT_TRUE(kb.control().IsComplete());
+  run(kb, "mask=");
+  EXPECT_TRUE(kb.control().IsComplete());
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 #include "mkvorn/mask/value.h"
 
+#include "mkvorn/host/error.h"
+
 #include "mkvorn/mask/number_format.h"
 #include "mkvorn/mask/state.h"
 #include "mkvorn/mask/text.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <utility>
 
@@ -161,6 +166,97 @@ void SetText(Control& ctl, std::u16string_view sText) {
   } else {
     setMaskedText(ctl, sText);
   }
+}
+
+std::optional<double> numericValue(const Control& ctl) {
+  if (!ctl.NumericMode) {
+    return std::nullopt;
+  }
+  std::string digits;
+  for (const char16_t ch : GetText(ctl)) {
+    if (ch >= u'0' && ch <= u'9') {
+      digits.push_back(static_cast<char>(ch));
+    }
+  }
+  const auto places = static_cast<size_t>(std::max<int16_t>(ctl.DecimalPlaces, 0));
+  if (digits.size() <= places) {
+    digits.insert(0, places + 1 - digits.size(), '0');
+  }
+  digits.insert(digits.size() - places, 1, '.');
+  double value = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  return value;
+}
+
+namespace {
+
+// `digits` (a run of decimal digits) plus one in its last place; "99" gives "100".
+void incrementDigits(std::string& digits) {
+  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+    if (*it != '9') {
+      ++*it;
+      return;
+    }
+    *it = '0';
+  }
+  digits.insert(digits.begin(), '1');
+}
+
+// The integer digit positions of the numeric mask: its "0" and "#" before the decimal separator.
+size_t integerPositions(const Control& ctl) {
+  const Separators separators = ctl.separators();
+  size_t count = 0;
+  for (const char16_t ch : ctl.MappedMask) {
+    if (separators.isDecimal(ch)) {
+      break;
+    }
+    count += ch == u'0' || ch == u'#' ? 1 : 0;
+  }
+  return count;
+}
+
+}  // namespace
+
+void writeNumericValue(Control& ctl, double value) {
+  if (!ctl.NumericMode || !std::isfinite(value) || value < 0) {
+    raiseError(kErrInvalidPropertyValue);
+  }
+  // The shortest decimal text that reads back as `value`, rounded as it is written: 2.675 to two
+  // places is 2.68, as a person rounds the number they see.
+  std::array<char, 400> buffer{};
+  const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                     std::chars_format::fixed);
+  const std::string_view text(buffer.data(), static_cast<size_t>(written.ptr - buffer.data()));
+  const size_t point = text.find('.');
+  std::string integer(text.substr(0, point));
+  const std::string_view fraction = point == std::string_view::npos ? "" : text.substr(point + 1);
+  const auto places = static_cast<size_t>(std::max<int16_t>(ctl.DecimalPlaces, 0));
+  std::string digits = integer + std::string(fraction.substr(0, places));
+  digits.append(places - std::min(places, fraction.size()), '0');
+  if (fraction.size() > places && fraction[places] >= '5') {
+    incrementDigits(digits);
+  }
+  const size_t firstSignificant = std::min(digits.find_first_not_of('0'), digits.size());
+  const size_t integerDigits =
+      digits.size() - places > firstSignificant ? digits.size() - places - firstSignificant : 0;
+  if (integerDigits > integerPositions(ctl)) {
+    raiseError(kErrInvalidPropertyValue);
+  }
+  std::u16string raw(digits.begin(), digits.end());
+  SetText(ctl, raw);
+}
+
+bool isComplete(const Control& ctl) {
+  if (ctl.NumericMode || ctl.Template.empty()) {
+    return true;
+  }
+  const std::u16string shown = ctl.txtText.text();
+  for (size_t i = 0; i < ctl.Template.size(); ++i) {
+    if (ctl.Template[i] == u'_' && (i >= shown.size() || shown[i] == u'_')) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace mkvorn::mask

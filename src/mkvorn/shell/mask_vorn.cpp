@@ -43,6 +43,13 @@ void maskVorn::SetText(std::u16string_view sText) {
   mask::SetText(m_ctl, sText);
 }
 
+std::optional<double> maskVorn::Value() const { return mask::numericValue(m_ctl); }
+void maskVorn::SetValue(double dValue) {
+  m_ctl.History.clear();
+  mask::writeNumericValue(m_ctl, dValue);
+}
+bool maskVorn::IsComplete() const { return mask::isComplete(m_ctl); }
+
 bool maskVorn::canUndo() const { return m_ctl.History.canUndo(); }
 bool maskVorn::canRedo() const { return m_ctl.History.canRedo(); }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -68,6 +69,15 @@ class maskVorn {
   void Refresh();
   std::u16string GetText() const;
   void SetText(std::u16string_view sText);
+
+  /// The number shown in numeric mode; none in other modes.
+  std::optional<double> Value() const;
+  /// Shows `dValue` rounded to the mask's decimal places (half away from zero); error 380 for a
+  /// value beyond the mask's capacity, negative or not finite, and outside numeric mode.
+  void SetValue(double dValue);
+  /// Whether every input position of a character mask is filled (numeric masks and plain entry:
+  /// always).
+  bool IsComplete() const;
 
   /// Whether an undo (redo) key would change the active box now.
   bool canUndo() const;
