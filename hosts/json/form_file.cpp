@@ -140,7 +140,13 @@ std::string parserProblem(const std::string& what) {
     const size_t colon = out.find(": ", column == std::string::npos ? 0 : column);
     out = colon == std::string::npos ? out : out.substr(colon + 2);
   }
-  // The text the parser quotes may be as long as the file; the start of it is enough.
+  // The text the parser last read may be part of a password that a file holds; the line and
+  // column already say where the problem is, so it is not quoted.
+  const size_t lastRead = out.find("; last read: '");
+  if (lastRead != std::string::npos) {
+    out.erase(lastRead);
+  }
+  // Any other text the parser quotes may be as long as the file; the start of it is enough.
   const size_t open = out.find('\'');
   const size_t close = out.rfind('\'');
   if (open != std::string::npos && close > open + kQuotedBytes + 1) {

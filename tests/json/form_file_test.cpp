@@ -491,3 +491,21 @@ TEST(FormFileSave, ReplacesKeepingPermissions) {
 }
 
 }  // namespace
+
+namespace {
+
+// A syntax error inside a password's text names its line and column, never the text itself.
+TEST(FormFileErrors, SyntaxErrorDoesNotQuoteTheFile) {
+  const std::string text =
+      R"({"title":"T","controls":[{"name":"Pin","properties":{"PasswordChar":"*","Text":"hunter2\q"}}]})";
+  try {
+    mkvorn::json::FormFile::parse(text, "pin.json");
+    ADD_FAILURE() << "no error";
+  } catch (const mkvorn::json::FormFileError& error) {
+    const std::string message = error.what();
+    EXPECT_EQ(message.find("hunter"), std::string::npos) << message;
+    EXPECT_NE(message.find("pin.json"), std::string::npos) << message;
+  }
+}
+
+}  // namespace
