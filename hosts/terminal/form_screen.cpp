@@ -103,6 +103,7 @@ constexpr std::array<EditKeyCode, 12> kEditKeyCodes{{
     {KEY_C1, EditKey::End, false},
 }};
 
+constexpr char32_t kCtrlA = 1;
 constexpr char32_t kCtrlC = 3;
 constexpr char32_t kBackspaceChar = 8;
 constexpr char32_t kTab = 9;
@@ -110,12 +111,14 @@ constexpr char32_t kLineFeed = 10;
 constexpr char32_t kCarriageReturn = 13;
 constexpr char32_t kCtrlV = 22;
 constexpr char32_t kCtrlX = 24;
+constexpr char32_t kCtrlY = 25;
+constexpr char32_t kCtrlZ = 26;
 constexpr char32_t kEscape = 27;
 constexpr char32_t kDeleteChar = 127;
 
+// One line that fits an 80-column terminal; Shift+Tab and Shift+arrows go without saying.
 constexpr std::string_view kHelp =
-    "Tab/Shift+Tab: next/previous field   Shift+arrows: select   Ctrl+C/X/V: copy/cut/paste   "
-    "F2: save   Esc: quit";
+    "Tab: field  Ctrl+A/C/X/V/Z/Y: all/copy/cut/paste/undo/redo  F2: save  Esc: quit";
 
 void writeToTerminal(std::string_view text) {
   // Only for the few mode switches curses knows nothing of; a short write to a terminal is not
@@ -351,6 +354,15 @@ class FormScreen {
         return;
       case kCtrlV:
         edit(EditKey::Paste, false);
+        return;
+      case kCtrlA:
+        edit(EditKey::SelectAll, false);
+        return;
+      case kCtrlZ:
+        edit(EditKey::Undo, false);
+        return;
+      case kCtrlY:
+        edit(EditKey::Redo, false);
         return;
       default:
         break;

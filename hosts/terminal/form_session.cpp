@@ -25,7 +25,7 @@ struct EditKeystroke {
   box::Keystroke Stroke;
 };
 
-constexpr std::array<EditKeystroke, 9> kEditKeystrokes{{
+constexpr std::array<EditKeystroke, 12> kEditKeystrokes{{
     {EditKey::Backspace, {keys::kBack, 0, keys::kBack}},
     {EditKey::Delete, box::pressing(keys::kDelete)},
     {EditKey::Left, box::pressing(keys::kLeft)},
@@ -35,6 +35,9 @@ constexpr std::array<EditKeystroke, 9> kEditKeystrokes{{
     {EditKey::Copy, {u'C', keys::kCtrlMask, keys::kCtrlC}},
     {EditKey::Cut, {u'X', keys::kCtrlMask, keys::kCtrlX}},
     {EditKey::Paste, {u'V', keys::kCtrlMask, keys::kCtrlV}},
+    {EditKey::SelectAll, {u'A', keys::kCtrlMask, keys::kCtrlA}},
+    {EditKey::Undo, {u'Z', keys::kCtrlMask, keys::kCtrlZ}},
+    {EditKey::Redo, {u'Y', keys::kCtrlMask, keys::kCtrlY}},
 }};
 
 /// Passes reads and writes on to another bag and remembers the last key read, so that an error

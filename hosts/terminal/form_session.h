@@ -45,8 +45,22 @@ class FormField {
   std::unique_ptr<box::Instance> m_instance;
 };
 
-/// The editing keys of a field, each sent to the box as the keystroke of the same key.
-enum class EditKey { Backspace, Delete, Left, Right, Home, End, Copy, Cut, Paste };
+/// The editing keys of a field, each sent to the box as the keystroke of the same key: the
+/// clipboard keys, select all, undo and redo as Ctrl+C, X, V, A, Z and Y.
+enum class EditKey {
+  Backspace,
+  Delete,
+  Left,
+  Right,
+  Home,
+  End,
+  Copy,
+  Cut,
+  Paste,
+  SelectAll,
+  Undo,
+  Redo
+};
 
 /// How a form session opens its file.
 struct FormSessionOptions {

@@ -103,6 +103,16 @@ expect_exit() {
   return 0
 }
 
+# Bracketed paste is off again once the tool has ended: a paste reaches the shell's terminal as
+# plain text, without the brackets that the line discipline would echo as ^[[200~.
+expect_paste_mode_off() {
+  tmux_ set-buffer -b after "pasted-after-exit"
+  tmux_ paste-buffer -p -b after -t form
+  wait_for "pasted-after-exit"
+  joined_screen | grep -qF "200~" && fail "bracketed paste is still on after the tool ended"
+  return 0
+}
+
 # The line of field $1 (rows 3, 5, 7, 9, 11 of the screen).
 field_line() { echo $((3 + 2 * $1)); }
 status_line=29
@@ -294,12 +304,65 @@ case "$scenario" in
     expect_exit 0
     ;;
 
+  editkeys)
+    start_form
+    # Typing, then undo and redo, each one key.
+    keys Home 1 2
+    wait_for_line "$(field_line 0)" '  Order date       [12/03/2024  ]'
+    keys C-z
+    wait_for_line "$(field_line 0)" '  Order date       [15/03/2024  ]'
+    wait_for "Events: KeyDown(90,2) KeyPress(26) Change KeyUp(90,2)"
+    keys C-z
+    wait_for_line "$(field_line 0)" '  Order date       [05/03/2024  ]'
+    wait_for_line "$status_line" 'OrderDate: Text "05/03/2024"  GetText "05032024"'
+    screen | grep -qF "[modified]" && fail "marked modified with every change undone"
+    keys C-y
+    wait_for_line "$(field_line 0)" '  Order date       [15/03/2024  ]'
+    wait_for "Events: KeyDown(89,2) KeyPress(25) Change KeyUp(89,2)"
+    wait_for "[modified]"
+    # Select all, then a new amount typed over the old one.
+    keys BTab BTab C-a
+    wait_for "Events: KeyDown(65,2) KeyPress(1) KeyUp(65,2)"
+    tmux_ capture-pane -p -e -t form | sed -n "$(field_line 3)p" | grep -qF $'\e[7m1.250,00' ||
+      fail "select all does not show the whole amount selected"
+    keys 9 8 7
+    wait_for_line "$(field_line 3)" '  Amount           [     987,00 ]'
+    wait_for_line "$status_line" 'Amount: Text "987,00"  GetText "98700"'
+    # A bracketed paste into the selected date arrives as one Ctrl+V that types through the mask.
+    keys Tab Tab C-a
+    wait_for_line "$status_line" 'OrderDate: Text "15/03/2024"  GetText "15032024"'
+    keys -l $'\e[200~24/12/2025\e[201~'
+    wait_for_line "$(field_line 0)" '  Order date       [24/12/2025  ]'
+    wait_for_line "$status_line" 'OrderDate: Text "24/12/2025"  GetText "24122025"'
+    wait_for "Events: KeyDown(86,2) KeyPress(22) KeyDown(50,0)"
+    # The whole paste is one step to undo.
+    keys C-z
+    wait_for_line "$(field_line 0)" '  Order date       [15/03/2024  ]'
+    # The terminal's own paste, with line breaks in it: no Enter moves the focus, the box skips
+    # them.
+    keys Tab Home
+    wait_for_line "$status_line" 'Phone: Text "(___) ___-____"  GetText "          "'
+    tmux_ set-buffer -b form $'(030) 987\n-6543\n'
+    tmux_ paste-buffer -p -b form -t form
+    wait_for_line "$(field_line 1)" '  Telephone        [(030) 987-6543 ]'
+    wait_for_line "$status_line" 'Phone: Text "(030) 987-6543"  GetText "0309876543"'
+    # The help line names the keys and fits an 80-column terminal.
+    tmux_ resize-window -t form -x 80 -y 24
+    wait_for_line 24 'Tab: field  Ctrl+A/C/X/V/Z/Y: all/copy/cut/paste/undo/redo  F2: save  Esc: quit'
+    keys Escape
+    wait_for "Quit without saving? (y/n)"
+    keys y
+    expect_exit 0
+    expect_paste_mode_off
+    ;;
+
   signal)
     start_form
     keys Home 3
     wait_for_line "$(field_line 0)" '  Order date       [35/03/2024  ]'
     kill -INT "$(cat "$work/tool.pid")"
     expect_exit 130
+    expect_paste_mode_off
     cmp -s "$example_form" "$form" || fail "the form file changed without a save"
     ;;
 

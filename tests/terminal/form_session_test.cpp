@@ -181,6 +181,122 @@ TEST_F(FormSessionTest, PasswordFieldEventsHideTheirArguments) {
       << session.lastEvents().front();
 }
 
+/// One user action in an editing script: typed characters, an editing key, a paste from the
+/// terminal, or a move of the focus.
+struct Act {
+  enum class Kind { Type, Key, Paste, Focus };
+  Kind What = Kind::Type;
+  std::u32string Typed{};
+  EditKey Key = EditKey::Home;
+  std::u16string Pasted{};
+  size_t Field = 0;
+};
+Act type(std::u32string_view keys) {
+  return {.What = Act::Kind::Type, .Typed = std::u32string(keys)};
+}
+Act key(EditKey editKey) {
+  return {.What = Act::Kind::Key, .Key = editKey};
+}
+Act paste(std::u16string_view text) {
+  return {.What = Act::Kind::Paste, .Pasted = std::u16string(text)};
+}
+Act focus(size_t field) {
+  return {.What = Act::Kind::Focus, .Field = field};
+}
+
+struct EditingCase {
+  const char* Name;
+  size_t Field;
+  std::vector<Act> Script;
+  // The text and caret of field `Field` after the script, and whether the form has changes.
+  const char* Text;
+  int32_t Caret;
+  bool Modified;
+};
+
+// Select all, undo, redo and a paste from the terminal, each through the focused field's box as
+// the keys Ctrl+A, Ctrl+Z, Ctrl+Y and Ctrl+V; a paste types through the mask and is one step.
+TEST_F(FormSessionTest, EditingKeysReachTheFocusedBox) {
+  const EditingCase cases[] = {
+      {"undo twice", kOrderDate,
+       {key(EditKey::Home), type(U"12"), key(EditKey::Undo), key(EditKey::Undo)},
+       "05/03/2024", 0, false},
+      {"undo twice, redo", kOrderDate,
+       {key(EditKey::Home), type(U"12"), key(EditKey::Undo), key(EditKey::Undo),
+        key(EditKey::Redo)},
+       "15/03/2024", 1, true},
+      {"redo with nothing undone", kOrderDate, {key(EditKey::Home), type(U"1"), key(EditKey::Redo)},
+       "15/03/2024", 1, true},
+      {"each field its own history", kOrderDate,
+       {key(EditKey::Home), type(U"1"), focus(kPhone), key(EditKey::Home), type(U"5"),
+        focus(kOrderDate), key(EditKey::Undo)},
+       "05/03/2024", 0, true},
+      {"select all, type a new amount", kAmount, {key(EditKey::SelectAll), type(U"987")}, "987,00",
+       3, true},
+      {"select all, type, undo", kAmount,
+       {key(EditKey::SelectAll), type(U"7"), key(EditKey::Undo)}, "1.250,00", 0, false},
+      {"plain entry undoes too", kPassword, {type(U"ab"), key(EditKey::Undo)}, "a", 1, true},
+      {"paste over a selected date", kOrderDate,
+       {key(EditKey::SelectAll), paste(u"24/12/2025")}, "24/12/2025", 10, true},
+      {"line breaks in a paste are skipped", kOrderDate,
+       {key(EditKey::Home), paste(u"24/12\r\n/2025")}, "24/12/2025", 10, true},
+      {"a paste is one step", kOrderDate,
+       {key(EditKey::Home), paste(u"24/12/2025"), key(EditKey::Undo)}, "05/03/2024", 0, false},
+      {"paste a telephone number", kPhone, {key(EditKey::Home), paste(u"(030) 987-6543")},
+       "(030) 987-6543", 14, true},
+      {"paste an amount", kAmount, {key(EditKey::SelectAll), paste(u"1.234,56")}, "1.234,56", 8,
+       true},
+  };
+  for (const EditingCase& test : cases) {
+    SCOPED_TRACE(test.Name);
+    FormSession session(m_file, m_locale);
+    session.setFocus(test.Field);
+    for (const Act& act : test.Script) {
+      switch (act.What) {
+        case Act::Kind::Type:
+          typeText(session, act.Typed);
+          break;
+        case Act::Kind::Key:
+          session.pressKey(act.Key);
+          break;
+        case Act::Kind::Paste:
+          session.paste(act.Pasted);
+          break;
+        case Act::Kind::Focus:
+          session.setFocus(act.Field);
+          break;
+      }
+      EXPECT_EQ(session.notice(), "");
+    }
+    EXPECT_EQ(text(session, test.Field), test.Text);
+    EXPECT_EQ(session.fields()[test.Field].box().selStart(), test.Caret);
+    EXPECT_EQ(session.fields()[test.Field].box().selLength(), 0);
+    EXPECT_EQ(session.modified(), test.Modified);
+  }
+}
+
+TEST_F(FormSessionTest, SelectAllUndoAndRedoAreCtrlKeystrokes) {
+  using Events = std::vector<std::string>;
+  FormSession session(m_file, m_locale);
+  session.pressKey(EditKey::SelectAll);
+  EXPECT_EQ(session.lastEvents(), (Events{"KeyDown(65,2)", "KeyPress(1)", "KeyUp(65,2)"}));
+  EXPECT_EQ(session.fields()[kOrderDate].box().selLength(), 10);
+  typeText(session, U"3");
+  session.pressKey(EditKey::Undo);
+  EXPECT_EQ(session.lastEvents(),
+            (Events{"KeyDown(90,2)", "KeyPress(26)", "Change", "KeyUp(90,2)"}));
+  session.pressKey(EditKey::Redo);
+  EXPECT_EQ(session.lastEvents(),
+            (Events{"KeyDown(89,2)", "KeyPress(25)", "Change", "KeyUp(89,2)"}));
+  // A password field's undo gives away no more than its typing does.
+  session.setFocus(kPassword);
+  typeText(session, U"x");
+  session.pressKey(EditKey::Undo);
+  EXPECT_EQ(session.lastEvents(), (Events{"KeyDown(\u2022)", "KeyPress(\u2022)", "Change",
+                                          "KeyUp(\u2022)"}));
+  EXPECT_EQ(text(session, kPassword), "");
+}
+
 TEST_F(FormSessionTest, ClickFocusesAndPlacesCaret) {
   FormSession session(m_file, m_locale);
   session.click(kPhone, 6);
@@ -220,6 +336,11 @@ TEST_F(FormSessionTest, LockedFieldKeepsItsText) {
   session.paste(u"e");
   EXPECT_EQ(text(session, kPassword), "abc");
   EXPECT_FALSE(session.modified());
+  // Select all still selects; undo finds nothing to undo.
+  session.pressKey(EditKey::SelectAll);
+  EXPECT_EQ(session.fields()[kPassword].box().selLength(), 3);
+  session.pressKey(EditKey::Undo);
+  EXPECT_EQ(text(session, kPassword), "abc");
 }
 
 TEST_F(FormSessionTest, RefusedSettingNamesControlAndKey) {
