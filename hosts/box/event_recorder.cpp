@@ -1,5 +1,6 @@
 #include "mkvorn/hosts/box/event_recorder.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <string_view>
@@ -9,21 +10,21 @@ namespace mkvorn::box {
 
 namespace {
 
-std::string numberText(int16_t value) {
-  return std::to_string(value);
+// The room a record takes at first; it grows up to the capacity.
+constexpr size_t kFirstRoom = 64;
+
+void appendNumber(std::string& text, int16_t value) {
+  std::array<char, 8> buffer{};
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  text.append(buffer.data(), result.ptr);
 }
 
 // The shortest text without an exponent that reads back as the same float: 12, 12.5, -0.25.
-std::string numberText(float value) {
+void appendNumber(std::string& text, float value) {
   std::array<char, 64> buffer{};
   const auto result =
       std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
-  return {buffer.data(), result.ptr};
-}
-
-std::string mouseArguments(int16_t Button, int16_t Shift, float X, float Y) {
-  return '(' + numberText(Button) + ',' + numberText(Shift) + ',' + numberText(X) + ',' +
-         numberText(Y) + ')';
+  text.append(buffer.data(), result.ptr);
 }
 
 }  // namespace
@@ -31,83 +32,144 @@ std::string mouseArguments(int16_t Button, int16_t Shift, float X, float Y) {
 void EventRecorder::connect(host::EventSink* container) {
   m_container = container;
 }
-const std::vector<std::string>& EventRecorder::events() const {
-  return m_events;
-}
-std::vector<std::string> EventRecorder::take() {
-  return std::exchange(m_events, {});
-}
 
 void EventRecorder::setHideArguments(bool hide) {
   m_hideArguments = hide;
 }
 
-std::string EventRecorder::withArguments(std::string_view name, std::string_view arguments) const {
-  std::string text(name);
-  text += m_hideArguments ? kHiddenArguments : arguments;
+void EventRecorder::record(Kind what, int16_t first, int16_t second, float x, float y) {
+  const Record entry{what, m_hideArguments, first, second, x, y};
+  m_textsStale = true;
+  if (m_records.size() < kCapacity) {
+    if (m_records.capacity() == 0) {
+      m_records.reserve(kFirstRoom);
+    }
+    m_records.push_back(entry);
+    return;
+  }
+  m_records[m_oldest] = entry;
+  m_oldest = (m_oldest + 1) % kCapacity;
+}
+
+std::string EventRecorder::text(const Record& record) {
+  static constexpr std::array<std::string_view, 9> kNames = {
+      "Change", "KeyDown", "KeyPress", "KeyUp", "MouseDown", "MouseMove", "MouseUp", "Click",
+      "DblClick"};
+  std::string text(kNames[static_cast<size_t>(record.What)]);
+  switch (record.What) {
+    case Kind::Change:
+    case Kind::Click:
+    case Kind::DblClick:
+      return text;
+    default:
+      break;
+  }
+  if (record.Hidden) {
+    text += kHiddenArguments;
+    return text;
+  }
+  text += '(';
+  appendNumber(text, record.First);
+  switch (record.What) {
+    case Kind::KeyDown:
+    case Kind::KeyUp:
+      text += ',';
+      appendNumber(text, record.Second);
+      break;
+    case Kind::MouseDown:
+    case Kind::MouseMove:
+    case Kind::MouseUp:
+      text += ',';
+      appendNumber(text, record.Second);
+      text += ',';
+      appendNumber(text, record.X);
+      text += ',';
+      appendNumber(text, record.Y);
+      break;
+    default:
+      break;
+  }
+  text += ')';
   return text;
 }
 
+const std::vector<std::string>& EventRecorder::events() const {
+  if (m_textsStale) {
+    m_texts.clear();
+    m_texts.reserve(m_records.size());
+    for (size_t i = 0; i < m_records.size(); ++i) {
+      m_texts.push_back(text(m_records[(m_oldest + i) % m_records.size()]));
+    }
+    m_textsStale = false;
+  }
+  return m_texts;
+}
+
+std::vector<std::string> EventRecorder::take() {
+  events();
+  m_records.clear();
+  m_oldest = 0;
+  return std::exchange(m_texts, {});
+}
+
 void EventRecorder::Change() {
-  m_events.emplace_back("Change");
+  record(Kind::Change);
   if (m_container != nullptr) {
     m_container->Change();
   }
 }
 
 void EventRecorder::KeyDown(int16_t& KeyCode, int16_t& Shift) {
-  m_events.push_back(
-      withArguments("KeyDown", '(' + numberText(KeyCode) + ',' + numberText(Shift) + ')'));
+  record(Kind::KeyDown, KeyCode, Shift);
   if (m_container != nullptr) {
     m_container->KeyDown(KeyCode, Shift);
   }
 }
 
 void EventRecorder::KeyPress(int16_t& KeyAscii) {
-  m_events.push_back(withArguments("KeyPress", '(' + numberText(KeyAscii) + ')'));
+  record(Kind::KeyPress, KeyAscii);
   if (m_container != nullptr) {
     m_container->KeyPress(KeyAscii);
   }
 }
 
 void EventRecorder::KeyUp(int16_t& KeyCode, int16_t& Shift) {
-  m_events.push_back(
-      withArguments("KeyUp", '(' + numberText(KeyCode) + ',' + numberText(Shift) + ')'));
+  record(Kind::KeyUp, KeyCode, Shift);
   if (m_container != nullptr) {
     m_container->KeyUp(KeyCode, Shift);
   }
 }
 
 void EventRecorder::MouseDown(int16_t& Button, int16_t& Shift, float& X, float& Y) {
-  m_events.push_back(withArguments("MouseDown", mouseArguments(Button, Shift, X, Y)));
+  record(Kind::MouseDown, Button, Shift, X, Y);
   if (m_container != nullptr) {
     m_container->MouseDown(Button, Shift, X, Y);
   }
 }
 
 void EventRecorder::MouseMove(int16_t& Button, int16_t& Shift, float& X, float& Y) {
-  m_events.push_back(withArguments("MouseMove", mouseArguments(Button, Shift, X, Y)));
+  record(Kind::MouseMove, Button, Shift, X, Y);
   if (m_container != nullptr) {
     m_container->MouseMove(Button, Shift, X, Y);
   }
 }
 
 void EventRecorder::MouseUp(int16_t& Button, int16_t& Shift, float& X, float& Y) {
-  m_events.push_back(withArguments("MouseUp", mouseArguments(Button, Shift, X, Y)));
+  record(Kind::MouseUp, Button, Shift, X, Y);
   if (m_container != nullptr) {
     m_container->MouseUp(Button, Shift, X, Y);
   }
 }
 
 void EventRecorder::Click() {
-  m_events.emplace_back("Click");
+  record(Kind::Click);
   if (m_container != nullptr) {
     m_container->Click();
   }
 }
 
 void EventRecorder::DblClick() {
-  m_events.emplace_back("DblClick");
+  record(Kind::DblClick);
   if (m_container != nullptr) {
     m_container->DblClick();
   }

@@ -3,6 +3,7 @@
 
 #include "mkvorn/host/events.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,12 +11,16 @@
 
 namespace mkvorn::box {
 
-/// Records every event the control raises, as "Name(args)" ("Change", "Click", "DblClick"
-/// without parentheses), and passes it on to a connected container sink by reference.
+/// Records the events the control raises, as "Name(args)" ("Change", "Click", "DblClick"
+/// without parentheses), and passes each on to a connected container sink by reference. The
+/// record is compact (an event is a few numbers until it is read) and bounded: it keeps the last
+/// kCapacity events, so a record that nobody takes does not grow without end.
 class EventRecorder final : public host::EventSink {
  public:
   /// The record of an event whose arguments are hidden: "KeyPress(•)".
   static constexpr std::string_view kHiddenArguments = "(\u2022)";
+  /// The most events kept; beyond it the oldest go.
+  static constexpr size_t kCapacity = 4096;
 
   void connect(host::EventSink* container);
   /// With `hide` set, the events recorded from now on show kHiddenArguments in place of their
@@ -24,6 +29,8 @@ class EventRecorder final : public host::EventSink {
   /// the real arguments.
   void setHideArguments(bool hide);
   bool hidesArguments() const { return m_hideArguments; }
+  /// The events recorded so far, oldest first. The reference stays valid until the next event
+  /// or take().
   const std::vector<std::string>& events() const;
   /// Returns the events recorded so far and starts a new record.
   std::vector<std::string> take();
@@ -39,10 +46,38 @@ class EventRecorder final : public host::EventSink {
   void DblClick() override;
 
  private:
-  std::string withArguments(std::string_view name, std::string_view arguments) const;
+  enum class Kind : uint8_t {
+    Change,
+    KeyDown,
+    KeyPress,
+    KeyUp,
+    MouseDown,
+    MouseMove,
+    MouseUp,
+    Click,
+    DblClick
+  };
+  /// One event as raised: its arguments, or only that they were hidden.
+  struct Record {
+    Kind What = Kind::Change;
+    bool Hidden = false;
+    int16_t First = 0;
+    int16_t Second = 0;
+    float X = 0;
+    float Y = 0;
+  };
+
+  void record(Kind what, int16_t first = 0, int16_t second = 0, float x = 0, float y = 0);
+  static std::string text(const Record& record);
 
   host::EventSink* m_container = nullptr;
-  std::vector<std::string> m_events;
+  // The records, oldest first until the record is full; from then on a ring whose oldest entry
+  // is at m_oldest.
+  std::vector<Record> m_records;
+  size_t m_oldest = 0;
+  // The texts events() returned, made again only after a change.
+  mutable std::vector<std::string> m_texts;
+  mutable bool m_textsStale = false;
   bool m_hideArguments = false;
 };
 
