@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace mkvorn::box {
 
@@ -17,6 +18,11 @@ int32_t lengthOf(std::u16string_view text) {
 }
 size_t index(int32_t position) {
   return static_cast<size_t>(position);
+}
+// Equal texts, compared as whole blocks of memory rather than character by character.
+bool sameText(std::u16string_view a, std::u16string_view b) {
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
 }
 
 }  // namespace
@@ -33,7 +39,7 @@ const std::u16string& EditModel::text() const {
 }
 
 bool EditModel::setText(std::u16string_view text) {
-  if (text == m_text) {
+  if (sameText(text, m_text)) {
     return false;
   }
   m_text.assign(text);
@@ -250,7 +256,7 @@ bool EditModel::removeSelection() {
 bool EditModel::replaceSelection(std::u16string_view with) {
   const size_t start = index(selStart());
   const size_t length = index(selLength());
-  const bool changed = std::u16string_view(m_text).substr(start, length) != with;
+  const bool changed = !sameText(std::u16string_view(m_text).substr(start, length), with);
   m_text.replace(start, length, with);
   m_caret = static_cast<int32_t>(start + with.size());
   m_anchor = m_caret;
