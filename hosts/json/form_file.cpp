@@ -3,6 +3,7 @@
 #include "mkvorn/host/error.h"
 #include "mkvorn/host/locale.h"
 #include "mkvorn/host/utf.h"
+#include "mkvorn/mask/compile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -1045,43 +1046,10 @@ FormSeparators separatorsOf(const host::Locale& locale, std::string localeName) 
 }
 
 bool isNumericMask(std::string_view mask, const FormSeparators& separators) {
-  const std::u16string decimal = mkvorn::fromUtf8(separators.Decimal);
-  const std::u16string thousands = mkvorn::fromUtf8(separators.Thousands);
-  std::u16string mapped;
-  for (const char16_t ch : mkvorn::fromUtf8(mask)) {
-    switch (ch) {
-      case u'Z':
-        mapped.push_back(u'#');
-        break;
-      case u'9':
-        mapped.push_back(u'0');
-        break;
-      case u',':
-        mapped += decimal;
-        break;
-      case u'.':
-        mapped += thousands;
-        break;
-      default:
-        mapped.push_back(ch);
-        break;
-    }
-  }
-  // As the control decides it: the first characters, as many as the mask has without its
-  // leading and trailing blanks, must all be digit positions or separators. A separator of more
-  // than one UTF-16 unit matches nothing.
-  const size_t first = mapped.find_first_not_of(u' ');
-  const size_t count = first == std::u16string::npos ? 0 : mapped.find_last_not_of(u' ') - first + 1;
-  const auto isSeparator = [&](char16_t ch) {
-    return (decimal.size() == 1 && ch == decimal[0]) ||
-           (thousands.size() == 1 && ch == thousands[0]);
-  };
-  for (size_t i = 0; i < count; ++i) {
-    if (mapped[i] != u'0' && mapped[i] != u'#' && !isSeparator(mapped[i])) {
-      return false;
-    }
-  }
-  return count > 0;
+  // As the control decides it when the mask is assigned.
+  const mask::Separators separatorsOfFile(mkvorn::fromUtf8(separators.Decimal),
+                                          mkvorn::fromUtf8(separators.Thousands));
+  return mask::IsNumericMask(separatorsOfFile, mask::MapMask(separatorsOfFile, mkvorn::fromUtf8(mask)));
 }
 
 void translateSeparators(FormControl& control, const FormSeparators& from,

@@ -3,6 +3,8 @@
 // a warning rather than kept without end.
 #include "mkvorn/hosts/json/form_file.h"
 
+#include "json/file_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -24,31 +26,9 @@ namespace fs = std::filesystem;
 using json::FormFile;
 using json::FormFileError;
 
-// A fresh directory for each test, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "mkvorn-bounds-XXXXXX").string();
-    m_path = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(m_path, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  TempDir(TempDir&&) = delete;
-  TempDir& operator=(TempDir&&) = delete;
-
-  const fs::path& path() const { return m_path; }
-
- private:
-  fs::path m_path;
-};
-
-void writeFile(const fs::path& path, std::string_view text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using mkvorn::testing_files::readFile;
+using mkvorn::testing_files::TempDir;
+using mkvorn::testing_files::writeFile;
 
 // A form of `count` controls, each with a short text.
 std::string formWithControls(size_t count) {

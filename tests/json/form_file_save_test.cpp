@@ -4,6 +4,8 @@
 // written.
 #include "mkvorn/hosts/json/form_file.h"
 
+#include "json/file_support.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,44 +30,9 @@ namespace json = mkvorn::json;
 namespace fs = std::filesystem;
 using json::FormFile;
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& path, std::string_view text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-// A fresh directory for each test, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "mkvorn-save-XXXXXX").string();
-    m_path = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(m_path, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  TempDir(TempDir&&) = delete;
-  TempDir& operator=(TempDir&&) = delete;
-
-  const fs::path& path() const { return m_path; }
-  std::vector<std::string> entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(m_path)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
- private:
-  fs::path m_path;
-};
+using mkvorn::testing_files::readFile;
+using mkvorn::testing_files::TempDir;
+using mkvorn::testing_files::writeFile;
 
 json::Form formTitled(std::string title) {
   return {std::move(title), {{"A", "a", json::Json{{"Text", "1"}}}}};
