@@ -248,59 +248,52 @@ KeyCost numeric255Digit(Counter& counter, const mkvorn::host::Locale& locale) {
 
 /// Heap allocations of the keystrokes that type into a box without making its text longer:
 /// digits into a date, the first digit into 0,00 and the decimals of an amount, and digits over
-/// a full numeric display of 255 digits. After one round that fills the caches, every one of
-/// them should allocate nothing.
+/// a full numeric display of 255 digits. The rounds before the counted one fill the caches and
+/// the edit history's ring; the events are taken after each round, as a host that shows them
+/// does. Every counted keystroke should allocate nothing.
 uint64_t allocationsOfSteadyTyping(const mkvorn::host::Locale& locale) {
+  constexpr int kRounds = 40;
   uint64_t allocations = 0;
-  const auto count = [&](auto&& steps) {
-    const uint64_t before = g_allocations;
-    steps();
-    allocations += g_allocations - before;
+  const auto rounds = [&](Instance& instance, auto&& start, auto&& steps) {
+    for (int round = 0; round <= kRounds; ++round) {
+      start();
+      const uint64_t before = g_allocations;
+      steps();
+      if (round == kRounds) {
+        allocations += g_allocations - before;
+      }
+      instance.host().UserControl.recorder().take();
+    }
   };
   {
     Instance instance(locale);
     instance->Mask(kDate);
     EditBox& box = instance.activeBox();
-    for (int round = 0; round < 3; ++round) {
-      box.setSelStart(0);
-      if (round == 0) {
-        typeDigits(box, u"01022024");
-      } else {
-        count([&] { typeDigits(box, u"01022024"); });
-      }
-    }
+    rounds(
+        instance, [&] { box.setSelStart(0); }, [&] { typeDigits(box, u"01022024"); });
   }
   {
     Instance instance(locale);
     instance->Mask(kMoney);
     EditBox& box = instance.activeBox();
-    for (int round = 0; round < 3; ++round) {
-      instance->Text(u"0");
-      box.setSelStart(0);
-      const auto steps = [&] {
-        box.typeChar(u'5');  // 0,00 -> 5,00
-        box.typeChar(u',');  // to the decimals
-        typeDigits(box, u"25");  // 5,25
-      };
-      if (round == 0) {
-        steps();
-      } else {
-        count(steps);
-      }
-    }
+    rounds(
+        instance,
+        [&] {
+          instance->Text(u"0");
+          box.setSelStart(0);
+        },
+        [&] {
+          box.typeChar(u'5');      // 0,00 -> 5,00
+          box.typeChar(u',');      // to the decimals
+          typeDigits(box, u"25");  // 5,25
+        });
   }
   {
     Instance instance(locale);
     instance->Mask(std::u16string(255, u'9'));
     EditBox& box = instance.activeBox();
-    for (int round = 0; round < 3; ++round) {
-      box.setSelStart(0);
-      if (round == 0) {
-        typeDigits(box, u"123");
-      } else {
-        count([&] { typeDigits(box, u"123"); });
-      }
-    }
+    rounds(
+        instance, [&] { box.setSelStart(0); }, [&] { typeDigits(box, u"123"); });
   }
   return allocations;
 }

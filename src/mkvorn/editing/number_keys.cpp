@@ -11,6 +11,7 @@
 #include "mkvorn/mask/text.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <string>
 #include <string_view>
@@ -208,6 +209,16 @@ void txtNumber_KeyDown(mask::Control& ctl, int16_t& KeyCode, int16_t& Shift) {
 
 namespace {
 
+/// Room for one of the texts that a typed digit works on, kept from one digit to the next, so
+/// that typing allocates nothing once the room has grown to the display's length; `fill` writes
+/// the text into it.
+template <class Fill>
+std::u16string& reusedText(size_t which, Fill&& fill) {
+  thread_local std::array<std::u16string, 2> room;
+  fill(room[which]);
+  return room[which];
+}
+
 /// One digit typed into the numeric box: the display and the selection it meets, and the working
 /// text it makes. `Pos1` is 1-based (1 is the first character of the display, 0 stands before
 /// it); the box's selection start `Start` is 0-based, so the character after the caret is at
@@ -217,20 +228,20 @@ struct DigitTyping {
       : Ctl(control),
         Box(control.txtNumber),
         Digit(typed),
-        Shown(Box.text()),
+        Shown(reusedText(0, [this](std::u16string& into) { Box.readText(into); })),
         Start(Box.selStart()),
         Length(Box.selLength()),
         Selected(Box.selText()),
         OverSelection(Length != mask::len(Shown) && Length > 1),
         Full(mask::len(Shown) >= mask::len(control.MappedMask)),
         ReplacesDigits(OverSelection && mask::len(mask::StripSeparators(control, Selected)) > 1),
-        Work(Shown),
+        Work(reusedText(1, [this](std::u16string& into) { into.assign(Shown); })),
         Pos1(Start + 1) {}
 
   mask::Control& Ctl;
   host::EditBox& Box;
   const char16_t Digit;
-  const std::u16string Shown;
+  const std::u16string& Shown;
   const int64_t Start;
   const int64_t Length;
   const std::u16string Selected;
@@ -241,7 +252,7 @@ struct DigitTyping {
   /// Typing over a selection of several digits writes the digit over the first of them and lets
   /// the rest go; reading it as an insertion could push the typed digit out of the text.
   const bool ReplacesDigits;
-  std::u16string Work;
+  std::u16string& Work;
   int64_t Pos1;
   bool Inserted = false;
   /// The digit replaced the whole text or went into an empty box: a new number starts.
@@ -411,7 +422,7 @@ void txtNumber_KeyPress(mask::Control& ctl, int16_t& KeyAscii) {
   }
   findDigitPlace(typing);
   placeDigit(typing);
-  ctl.EditBuffer = mask::FormatNumber(ctl, typing.Work);
+  mask::FormatNumberInto(ctl, typing.Work, ctl.EditBuffer);
   ctl.CaretPos = caretAfterDigit(typing);
 
   // A full box would refuse the digit and report no change, so the display is put in place here.

@@ -40,7 +40,7 @@ void txtText_KeyDown(mask::Control& ctl, int16_t& KeyCode, int16_t& Shift) {
     return;
   }
 
-  ctl.EditBuffer = box.text();
+  box.readText(ctl.EditBuffer);
   const int64_t s = box.selStart();
 
   // Backspace blanks the input position left of the caret; a literal there only moves the caret.

@@ -27,6 +27,9 @@ class EditBox {
   virtual void setEvents(EventSink* sink) = 0;
 
   virtual std::u16string text() const = 0;
+  /// The text into `into`, whose storage is reused: a box that holds its text copies it without
+  /// allocating once `into` has room for it.
+  virtual void readText(std::u16string& into) const { into = text(); }
   /// Replaces the whole text. Only when the new text differs: caret to 0, selection length 0,
   /// and the change notification runs before this returns. Never cut by the maximum length.
   virtual void setText(std::u16string_view text) = 0;

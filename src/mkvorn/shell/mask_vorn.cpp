@@ -63,7 +63,7 @@ void maskVorn::keystrokeEnds() {
 }
 void maskVorn::readEditState(mask::EditState& state) const {
   const host::EditBox& box = m_ctl.activeBox();
-  state.Text = box.text();
+  box.readText(state.Text);
   state.Caret = box.selStart();
   state.DecimalEntry = m_ctl.DecimalEntry;
 }
