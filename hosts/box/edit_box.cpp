@@ -204,11 +204,15 @@ void EditBox::keystroke(const Keystroke& stroke) {
 }
 
 bool EditBox::editForCode(int16_t KeyAscii) {
+  // The paste key that pasteKeystroke sends pastes its own text; a paste key nested in it, the
+  // clipboard's.
+  const std::optional<std::u16string> pasted =
+      KeyAscii == host::keys::kCtrlV ? std::exchange(m_pasteSource, std::nullopt) : std::nullopt;
   if (m_masked && !m_model.locked()) {
     // A masked box keeps its text in the mask's shape only through the control's key handlers:
     // a paste types, and a cut deletes, as whole keystrokes nested in this one.
     if (KeyAscii == host::keys::kCtrlV) {
-      typeClipboard();
+      typeClipboard(pasted ? *pasted : m_model.clipboardText());
       return false;
     }
     if (KeyAscii == host::keys::kCtrlX) {
@@ -219,11 +223,13 @@ bool EditBox::editForCode(int16_t KeyAscii) {
       return false;
     }
   }
+  if (pasted) {
+    return m_model.paste(*pasted);
+  }
   return m_model.editForCode(KeyAscii);
 }
 
-void EditBox::typeClipboard() {
-  const std::u16string pasted = m_model.clipboardText();
+void EditBox::typeClipboard(std::u16string_view pasted) {
   for (const char16_t ch : pasted) {
     if (ch >= u' ') {
       keystroke(typing(ch, *m_locale));
@@ -248,6 +254,20 @@ void EditBox::pasteText(std::u16string_view pasted) {
       notifyChange();
     }
   });
+}
+
+void EditBox::pasteKeystroke(std::u16string_view pasted) {
+  Keystroke paste = keyForChar(host::keys::kCtrlV);
+  paste.KeyAscii = host::keys::kCtrlV;
+  m_pasteSource.emplace(pasted);
+  try {
+    keystroke(paste);
+  } catch (...) {
+    m_pasteSource.reset();
+    throw;
+  }
+  // A container that cancelled the key left the text unused.
+  m_pasteSource.reset();
 }
 
 void EditBox::cutSelection() {

@@ -99,9 +99,13 @@ class EditBox : public host::EditBox {
   void typeChar(char16_t ch);
   /// A keystroke of a key without a character: Delete, Left, Right, Home, End, ...
   void pressKey(int16_t KeyCode, int16_t Shift = 0);
-  /// A paste that is not a keystroke (a menu, a middle button, a drop): `pasted` over the
-  /// selection, cut to the room the maximum length leaves, then change when the text changed.
+  /// The box's own paste without a keystroke (an assistive tool inserting text): `pasted` over
+  /// the selection, cut to the room the maximum length leaves, then change when the text changed.
   void pasteText(std::u16string_view pasted);
+  /// A paste of `pasted` that does not come from the clipboard (a middle button's selection, a
+  /// drop) as the paste key: one Ctrl+V keystroke whose paste takes `pasted` in place of the
+  /// clipboard's text, so that a masked box types it and plain entry pastes it.
+  void pasteKeystroke(std::u16string_view pasted);
   /// The menu's Cut, Copy, Delete and Select All.
   void cutSelection();
   void copySelection();
@@ -131,8 +135,8 @@ class EditBox : public host::EditBox {
   void present(bool textChanged);
   /// The box's own edit of the character code a keystroke leaves; true when the text changed.
   bool editForCode(int16_t KeyAscii);
-  /// A masked box's paste: the clipboard's characters typed one by one (control codes skipped).
-  void typeClipboard();
+  /// A masked box's paste: the pasted characters typed one by one (control codes skipped).
+  void typeClipboard(std::u16string_view pasted);
   void notifyChange();
 
   const host::Locale* m_locale;
@@ -153,6 +157,8 @@ class EditBox : public host::EditBox {
   EditBox* m_focusPeer = nullptr;
   // User actions in progress (a paste may run keystrokes inside itself).
   int m_actionDepth = 0;
+  // The text that the paste key in progress pastes in place of the clipboard's.
+  std::optional<std::u16string> m_pasteSource;
   bool m_shownTextStale = false;
   bool m_shownEndsStale = false;
 };

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QProxyStyle>
 #include <QStyle>
@@ -95,8 +96,9 @@ box::ClipboardAccess& systemClipboard() {
 LineEdit::LineEdit(EditBox& box, QWidget* parent) : QLineEdit(parent), m_box(&box) {
   // The box keeps its own maximum length; Qt's would cut text set from code.
   setMaxLength(INT_MAX);
+  // Text dragged out of the box would be moved by the line edit itself.
   setDragEnabled(false);
-  setAcceptDrops(false);
+  setAcceptDrops(true);
   setMouseTracking(true);
 }
 
@@ -105,38 +107,39 @@ QMenu* LineEdit::createBoxContextMenu() {
   if (m_box == nullptr) {
     return menu;
   }
-  const bool selected = m_box->selLength() > 0;
+  const int32_t length = static_cast<int32_t>(m_box->model().text().size());
+  const int32_t selected = m_box->selLength();
   const bool secret = !m_box->passwordChar().empty();
   const bool locked = m_box->locked();
   const QPointer<LineEdit> self(this);
-  // Each action asks for the box afresh: the control may be gone by the time one is chosen.
-  const auto onBox = [self](void (EditBox::*action)()) {
-    return [self, action] {
+  // Each command is its key's keystroke. The action asks for the box afresh: the control may be
+  // gone by the time one is chosen.
+  const auto addCommand = [&](const QString& name, const Keystroke& stroke, bool enabled) {
+    QAction* action = menu->addAction(name, [self, stroke] {
       if (self != nullptr && self->m_box != nullptr) {
-        (self->m_box->*action)();
+        self->m_box->keystroke(stroke);
       }
-    };
+    });
+    action->setEnabled(enabled);
+    return action;
   };
 
-  QAction* cutAction = menu->addAction(tr("Cu&t"), onBox(&EditBox::cutSelection));
-  cutAction->setShortcut(QKeySequence::Cut);
-  cutAction->setEnabled(selected && !locked && !secret);
-  QAction* copyAction = menu->addAction(tr("&Copy"), onBox(&EditBox::copySelection));
-  copyAction->setShortcut(QKeySequence::Copy);
-  copyAction->setEnabled(selected && !secret);
-  QAction* pasteAction = menu->addAction(tr("&Paste"), [self] {
-    if (self != nullptr && self->m_box != nullptr) {
-      self->m_box->pasteText(clipboardText(QClipboard::Clipboard));
-    }
-  });
-  pasteAction->setShortcut(QKeySequence::Paste);
-  pasteAction->setEnabled(!locked && !QGuiApplication::clipboard()->text().isEmpty());
-  QAction* deleteAction = menu->addAction(tr("Delete"), onBox(&EditBox::deleteSelection));
-  deleteAction->setEnabled(selected && !locked);
+  addCommand(tr("&Undo"), commandKeystroke(keys::kCtrlZ), m_box->historyKeyActs(keys::kCtrlZ))
+      ->setShortcut(QKeySequence::Undo);
+  addCommand(tr("&Redo"), commandKeystroke(keys::kCtrlY), m_box->historyKeyActs(keys::kCtrlY))
+      ->setShortcut(QKeySequence::Redo);
   menu->addSeparator();
-  QAction* selectAllAction = menu->addAction(tr("Select All"), onBox(&EditBox::selectAll));
-  selectAllAction->setShortcut(QKeySequence::SelectAll);
-  selectAllAction->setEnabled(!text().isEmpty());
+  addCommand(tr("Cu&t"), commandKeystroke(keys::kCtrlX), selected > 0 && !locked && !secret)
+      ->setShortcut(QKeySequence::Cut);
+  addCommand(tr("&Copy"), commandKeystroke(keys::kCtrlC), selected > 0 && !secret)
+      ->setShortcut(QKeySequence::Copy);
+  addCommand(tr("&Paste"), commandKeystroke(keys::kCtrlV),
+             !locked && !QGuiApplication::clipboard()->text().isEmpty())
+      ->setShortcut(QKeySequence::Paste);
+  addCommand(tr("Delete"), box::pressing(keys::kDelete), selected > 0 && !locked);
+  menu->addSeparator();
+  addCommand(tr("Select All"), commandKeystroke(keys::kCtrlA), length > 0 && selected < length)
+      ->setShortcut(QKeySequence::SelectAll);
   return menu;
 }
 
@@ -185,10 +188,13 @@ void LineEdit::mouseReleaseEvent(QMouseEvent* event) {
   }
   const QPointer<LineEdit> self(this);
   if (event->button() == Qt::MiddleButton) {
-    // The middle button pastes the selection clipboard where the platform has one; the box
-    // pastes it itself, as it pastes everything.
+    // The middle button pastes the selection clipboard where the platform has one, as the
+    // paste key pastes the clipboard.
     if (QGuiApplication::clipboard()->supportsSelection()) {
-      m_box->pasteText(clipboardText(QClipboard::Selection));
+      const std::u16string pasted = clipboardText(QClipboard::Selection);
+      if (!pasted.empty()) {
+        m_box->pasteKeystroke(pasted);
+      }
     }
   } else {
     QLineEdit::mouseReleaseEvent(event);
@@ -255,16 +261,44 @@ void LineEdit::inputMethodEvent(QInputMethodEvent* event) {
   event->accept();
 }
 
+bool LineEdit::takesDrop(const QMimeData* dragged) const {
+  return m_box != nullptr && dragged != nullptr && dragged->hasText() && isEnabled() &&
+         !m_box->locked();
+}
+
 void LineEdit::dragEnterEvent(QDragEnterEvent* event) {
-  event->ignore();
+  // The dragged text is copied: the box never takes it away from where it comes from.
+  if (takesDrop(event->mimeData())) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+  } else {
+    event->ignore();
+  }
 }
 
 void LineEdit::dragMoveEvent(QDragMoveEvent* event) {
-  event->ignore();
+  if (takesDrop(event->mimeData())) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+  } else {
+    event->ignore();
+  }
 }
 
 void LineEdit::dropEvent(QDropEvent* event) {
-  event->ignore();
+  if (!takesDrop(event->mimeData())) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  const std::u16string dropped = toU16(event->mimeData()->text());
+  const QPointer<LineEdit> self(this);
+  // The caret goes where the text was dropped; the paste key then pastes it there.
+  m_box->setSelStart(cursorPositionAt(event->position().toPoint()));
+  if (self != nullptr && m_box != nullptr && !dropped.empty()) {
+    m_box->pasteKeystroke(dropped);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -425,6 +459,10 @@ void EditBox::perform(const std::function<void()>& action) {
   } catch (const std::exception& failure) {
     qWarning("mkvorn: %s", failure.what());
   }
+}
+
+bool EditBox::historyKeyActs(int16_t KeyAscii) const {
+  return m_historyQuery && m_historyQuery(KeyAscii);
 }
 
 bool EditBox::keyPressed(int key, Qt::KeyboardModifiers modifiers, const QString& text) {

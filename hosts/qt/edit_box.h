@@ -1,9 +1,9 @@
 // An edit box of the control on a QLineEdit. The box does all of its editing itself, in the box
 // kit, as the control expects of a box: the line edit only shows the text, the caret and the
-// selection. Every
-// key goes through the box's own keystroke pipeline, every paste and cut (keys, menu, middle
-// button) through the box's own edit, and drops are refused, so that Qt's own editing (its
-// maximum length, undo, its paste) never changes the text behind the control's back.
+// selection. Every key goes through the box's own keystroke pipeline, and the menu's commands,
+// the middle button's paste and drops go through the keystrokes of their keys, so that Qt's own
+// editing (its maximum length, undo, its paste) never changes the text behind the control's
+// back.
 #pragma once
 
 #include "mkvorn/host/edit_box.h"
@@ -24,6 +24,7 @@
 #include <string_view>
 
 class QMenu;
+class QMimeData;
 
 namespace mkvorn::qt {
 
@@ -39,8 +40,9 @@ class LineEdit final : public QLineEdit {
   /// The box is going away: from now on the line edit handles nothing.
   void detach() { m_box = nullptr; }
 
-  /// The context menu: Cut, Copy, Paste, Delete and Select All, each done by the box itself.
-  /// The caller owns the menu.
+  /// The context menu: Undo, Redo, Cut, Copy, Paste, Delete and Select All, each enabled only
+  /// when it can act, and each done as its key does it (Ctrl+Z, Ctrl+Y, Ctrl+X, Ctrl+C, Ctrl+V,
+  /// Delete, Ctrl+A) through the box's keystroke pipeline. The caller owns the menu.
   QMenu* createBoxContextMenu();
 
  protected:
@@ -52,13 +54,15 @@ class LineEdit final : public QLineEdit {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
-  // Dropped text would bypass the box's own editing: the box takes no drops.
+  // Dropped text is pasted as the paste key pastes, at the point of the drop.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
   void popUpBoxContextMenu(const QPoint& at);
+  /// Whether a drag may drop its data here: text, onto a box that takes user actions.
+  bool takesDrop(const QMimeData* dragged) const;
 
   EditBox* m_box;
   // A left press inside the box that a release can complete into a click.
@@ -74,6 +78,9 @@ class EditBox final : public box::EditBox {
   /// Runs one user action of the box: the owner counts nesting and reports the errors that the
   /// action raises, since no error may reach Qt's event loop.
   using ActionRunner = std::function<void(const std::function<void()>&)>;
+  /// Whether the undo key (26) or the redo key (25) would change the box now; the box cannot
+  /// know, the control that keeps the edit history answers.
+  using HistoryQuery = std::function<bool(int16_t KeyAscii)>;
 
   /// Creates the line edit as a child of `parent`. `locale` and `surface` must outlive the box
   /// (setLocale replaces the locale).
@@ -102,6 +109,10 @@ class EditBox final : public box::EditBox {
   /// The line edit; nullptr once Qt has destroyed it.
   QLineEdit* widget() const { return m_widget; }
   void setActionRunner(ActionRunner runner) { m_runner = std::move(runner); }
+  /// Without a query, the menu's Undo and Redo stay disabled.
+  void setHistoryQuery(HistoryQuery query) { m_historyQuery = std::move(query); }
+  /// Whether the key of code 26 (undo) or 25 (redo) would act now.
+  bool historyKeyActs(int16_t KeyAscii) const;
   /// Called with the new state whenever the control shows or hides the box.
   void setVisibilityListener(std::function<void(bool)> listener);
   /// The font the line edit shows is taken again from the shared font object, which its owner
@@ -127,6 +138,7 @@ class EditBox final : public box::EditBox {
   QPointer<LineEdit> m_widget;
   const Surface& m_surface;
   ActionRunner m_runner;
+  HistoryQuery m_historyQuery;
   std::function<void(bool)> m_visibilityListener;
   // Set while the box writes the line edit, whose own signals then tell nothing new.
   bool m_showing = false;

@@ -3,6 +3,12 @@
 #include "mkvorn/host/events.h"
 #include "mkvorn/hosts/box/keystroke.h"
 
+#include <QKeyCombination>
+#include <QKeySequence>
+#include <QList>
+
+#include <optional>
+
 namespace mkvorn::qt {
 
 namespace keys = host::keys;
@@ -64,7 +70,38 @@ bool isPrintable(QChar ch) {
   return ch.unicode() >= 0x20 && ch.unicode() != 0x7F;
 }
 
+struct CommandEntry {
+  QKeySequence::StandardKey Command;
+  int16_t KeyAscii;
+};
+
+// The editing commands that the control's keys carry out.
+constexpr CommandEntry kCommands[] = {
+    {QKeySequence::Undo, keys::kCtrlZ},      {QKeySequence::Redo, keys::kCtrlY},
+    {QKeySequence::SelectAll, keys::kCtrlA}, {QKeySequence::Copy, keys::kCtrlC},
+    {QKeySequence::Cut, keys::kCtrlX},       {QKeySequence::Paste, keys::kCtrlV},
+};
+
+/// The code of the editing command that the platform binds to the key, if any.
+std::optional<int16_t> commandOf(int key, Qt::KeyboardModifiers modifiers) {
+  // As QKeyEvent::matches: the keypad and group switch modifiers make no difference.
+  const QKeySequence pressed(QKeyCombination(
+      modifiers & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier), static_cast<Qt::Key>(key)));
+  for (const CommandEntry& entry : kCommands) {
+    if (QKeySequence::keyBindings(entry.Command).contains(pressed)) {
+      return entry.KeyAscii;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+Keystroke commandKeystroke(int16_t KeyAscii) {
+  Keystroke stroke = box::keyForChar(static_cast<char16_t>(KeyAscii));
+  stroke.KeyAscii = KeyAscii;
+  return stroke;
+}
 
 int16_t shiftStateOf(Qt::KeyboardModifiers modifiers) {
   int16_t shift = 0;
@@ -104,7 +141,14 @@ std::vector<Keystroke> keystrokesOf(int key, Qt::KeyboardModifiers modifiers, co
   const bool alt = modifiers.testFlag(Qt::AltModifier);
   // Ctrl and Alt together type the third level of a key (AltGr) on some platforms.
   const bool thirdLevel = ctrl && alt && !text.isEmpty() && isPrintable(text.front());
+  const bool typesText = !text.isEmpty() && isPrintable(text.front()) && !ctrl && !alt;
 
+  // A key that types text binds no command; the lookup is left out for typing.
+  if (!typesText && key != 0 && key != Qt::Key_unknown) {
+    if (const std::optional<int16_t> command = commandOf(key, modifiers)) {
+      return {commandKeystroke(*command)};
+    }
+  }
   if (key == Qt::Key_Backspace || key == Qt::Key_Return || key == Qt::Key_Enter) {
     if (ctrl || alt) {
       return {{keyCode, shift, std::nullopt}};
@@ -121,6 +165,18 @@ std::vector<Keystroke> keystrokesOf(int key, Qt::KeyboardModifiers modifiers, co
         return {{keyCode, shift, keys::kCtrlX}};
       default:
         break;
+    }
+    if (shift == keys::kCtrlMask) {
+      switch (key) {
+        case Qt::Key_A:
+          return {commandKeystroke(keys::kCtrlA)};
+        case Qt::Key_Y:
+          return {commandKeystroke(keys::kCtrlY)};
+        case Qt::Key_Z:
+          return {commandKeystroke(keys::kCtrlZ)};
+        default:
+          break;
+      }
     }
   }
   if ((ctrl || alt) && !thirdLevel) {

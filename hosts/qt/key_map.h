@@ -24,13 +24,22 @@ int16_t shiftStateOf(Qt::KeyboardModifiers modifiers);
 /// one.
 int16_t keyCodeOf(int key);
 
+/// The keystroke of an editing command, by its character code: select all 1, copy 3, paste 22,
+/// cut 24, redo 25, undo 26. It is the command's letter (A, C, V, X, Y, Z) with Ctrl, however the
+/// platform binds the command, so that the control sees one keystroke for it everywhere.
+Keystroke commandKeystroke(int16_t KeyAscii);
+
 /// The keystrokes of one key press. A key that types text gives one keystroke per character,
 /// each with the key code and shift state that typing that character has (its upper-case code
 /// for a letter, Shift 1 for an upper-case one; 0 and 0 for a character without a key code) and
-/// its code in `locale`'s code page. Backspace and Enter give their codes, Ctrl+C, Ctrl+V and
-/// Ctrl+X give 3, 22 and 24; every other Ctrl or Alt combination, and every key that types
-/// nothing, gives a keystroke without a character. A key without a key code that types nothing
-/// gives no keystroke.
+/// its code in `locale`'s code page. Backspace and Enter give their codes. The platform's key
+/// sequences of the editing commands (QKeySequence::Undo, Redo, SelectAll, Copy, Cut and Paste:
+/// Ctrl+Z, Ctrl+Y, Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V and whatever else the platform binds to them,
+/// such as Ctrl+Shift+Z or Shift+Insert) give the command's keystroke (commandKeystroke); so do
+/// Ctrl+Z, Ctrl+Y and Ctrl+A where the platform binds them to nothing, and Ctrl+C, Ctrl+V and
+/// Ctrl+X, with or without Shift, keep their codes 3, 22 and 24 with the shift state held. Every
+/// other Ctrl or Alt combination, and every key that types nothing, gives a keystroke without a
+/// character. A key without a key code that types nothing gives no keystroke.
 std::vector<Keystroke> keystrokesOf(int key, Qt::KeyboardModifiers modifiers, const QString& text,
                                     const host::Locale& locale);
 

@@ -4,6 +4,7 @@
 #include "mkvorn/hosts/qt/accessibility.h"
 #include "mkvorn/hosts/qt/conversions.h"
 #include "mkvorn/hosts/qt/edit_box.h"
+#include "mkvorn/hosts/qt/key_map.h"
 #include "mkvorn/hosts/qt/locales.h"
 #include "mkvorn/hosts/qt/surface.h"
 #include "mkvorn/hosts/box/fixed_locale.h"
@@ -82,6 +83,10 @@ struct MaskVornWidget::Impl {
   void focusOn(QLineEdit* box);
   /// The widget takes the focus while its focus proxy, the box in use, is enabled.
   void followFocusProxyState();
+  /// The box the control types into.
+  EditBox& activeEditBox() { return &control->activeBox() == &txtNumber ? txtNumber : txtText; }
+  /// The keystroke of an editing command, typed into the box in use.
+  void typeCommand(int16_t KeyAscii);
 
   MaskVornWidget& owner;
   std::shared_ptr<const host::Locale> locale;
@@ -200,6 +205,12 @@ void MaskVornWidget::Impl::focusOn(QLineEdit* box) {
   followFocusProxyState();
 }
 
+void MaskVornWidget::Impl::typeCommand(int16_t KeyAscii) {
+  if (control != nullptr) {
+    activeEditBox().keystroke(commandKeystroke(KeyAscii));
+  }
+}
+
 void MaskVornWidget::Impl::followFocusProxyState() {
   const QWidget* box = owner.focusProxy();
   owner.setFocusPolicy(box != nullptr && box->isEnabled() ? Qt::StrongFocus : Qt::NoFocus);
@@ -263,6 +274,12 @@ MaskVornWidget::MaskVornWidget(std::shared_ptr<const host::Locale> locale, host:
   const auto runner = [this](const std::function<void()>& action) { d->run(action); };
   d->txtText.setActionRunner(runner);
   d->txtNumber.setActionRunner(runner);
+  // The boxes' menus offer undo and redo when the control's edit history has a step for them.
+  const auto history = [this](int16_t KeyAscii) {
+    return KeyAscii == host::keys::kCtrlZ ? isUndoAvailable() : isRedoAvailable();
+  };
+  d->txtText.setHistoryQuery(history);
+  d->txtNumber.setHistoryQuery(history);
   // The box the control shows is the one that takes the widget's focus.
   d->txtText.setVisibilityListener([this](bool visible) {
     if (visible) {
@@ -397,6 +414,47 @@ QString MaskVornWidget::GetText() const {
 
 void MaskVornWidget::SetText(const QString& sText) {
   d->run([&] { d->control->SetText(toU16(sText)); });
+}
+
+QVariant MaskVornWidget::value() const {
+  std::optional<double> shown;
+  d->run([&] { shown = d->control->Value(); });
+  return shown ? QVariant(*shown) : QVariant();
+}
+
+void MaskVornWidget::setValue(const QVariant& value) {
+  d->run([&] {
+    bool number = false;
+    const double dValue = value.toDouble(&number);
+    if (!number) {
+      raiseError(kErrTypeMismatch);
+    }
+    d->control->SetValue(dValue);
+  });
+}
+
+bool MaskVornWidget::isComplete() const {
+  return d->control != nullptr && d->control->IsComplete();
+}
+
+bool MaskVornWidget::isUndoAvailable() const {
+  return d->control != nullptr && !d->control->Locked() && d->control->canUndo();
+}
+
+bool MaskVornWidget::isRedoAvailable() const {
+  return d->control != nullptr && !d->control->Locked() && d->control->canRedo();
+}
+
+void MaskVornWidget::undo() {
+  d->typeCommand(host::keys::kCtrlZ);
+}
+
+void MaskVornWidget::redo() {
+  d->typeCommand(host::keys::kCtrlY);
+}
+
+void MaskVornWidget::selectAll() {
+  d->typeCommand(host::keys::kCtrlA);
 }
 
 void MaskVornWidget::SetFocus() {

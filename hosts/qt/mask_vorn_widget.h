@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
 #include <cstdint>
@@ -51,6 +52,8 @@ class MaskVornWidget : public QWidget {
   Q_PROPERTY(QFont Font READ Font WRITE Font)
   Q_PROPERTY(QString Text READ Text WRITE Text NOTIFY Change USER true)
   Q_PROPERTY(bool Locked READ Locked WRITE Locked)
+  // The number shown, for applications; Text is what a form saves.
+  Q_PROPERTY(QVariant value READ value WRITE setValue NOTIFY Change DESIGNABLE false STORED false)
   // The container's side: set by the container, never saved with a form.
   Q_PROPERTY(bool userMode READ userMode WRITE setUserMode DESIGNABLE false)
   Q_PROPERTY(QString scaleUnits READ scaleUnits WRITE setScaleUnits DESIGNABLE false)
@@ -98,6 +101,18 @@ class MaskVornWidget : public QWidget {
 
   /// The raw value without the mask's literals and separators.
   Q_INVOKABLE QString GetText() const;
+
+  // For applications, as a QLineEdit offers them.
+  /// The number shown under a numeric mask (the digits with their implied decimals, 0 for an
+  /// empty box); an invalid QVariant under a character mask and in plain entry.
+  QVariant value() const;
+  /// True when every input position of a character mask is filled; always under a numeric mask
+  /// and in plain entry.
+  Q_INVOKABLE bool isComplete() const;
+  /// Whether undo() (redo()) would change the text now: there is a step to undo (redo) and the
+  /// control is not locked.
+  Q_INVOKABLE bool isUndoAvailable() const;
+  Q_INVOKABLE bool isRedoAvailable() const;
 
   // The container's side.
   /// True in a running application (the default), false in a designer.
@@ -162,6 +177,16 @@ class MaskVornWidget : public QWidget {
   void SetFocus();
   void Refresh();
   void SetText(const QString& sText);
+  /// Shows `value`, a number, rounded to the mask's decimal places (half away from zero).
+  /// Error 13 for a value that is no number; error 380 outside a numeric mask, and for a number
+  /// that is negative, not finite or beyond the mask's capacity. A new value starts a new edit
+  /// history, as a new text does.
+  void setValue(const QVariant& value);
+  /// The undo key (Ctrl+Z), the redo key (Ctrl+Y) and select all (Ctrl+A), typed into the box in
+  /// use through its whole keystroke, events included; nothing while the control is disabled.
+  void undo();
+  void redo();
+  void selectAll();
 
  Q_SIGNALS:
   // The control's events. Connect with Qt::DirectConnection (the default within one thread)

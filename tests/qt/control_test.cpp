@@ -28,16 +28,22 @@ using mkvorn::reference::Instance;
 namespace qtt = mkvorn::qt_testing;
 
 // Keys without a character are written as qt_support's private-use characters: \uE000 Delete,
-// \uE001 Left, \uE004 End, \uE005 Shift held for the next key.
+// \uE001 Left, \uE003 Home, \uE004 End, \uE005 Shift held for the next key; the context menu's
+// commands as \uE010 Undo, \uE011 Redo, \uE012 Cut, \uE013 Copy, \uE014 Paste, \uE015 Delete,
+// \uE016 Select All. The editing keys are their codes: 1 Ctrl+A, 3 Ctrl+C, 22 Ctrl+V, 24 Ctrl+X,
+// 25 Ctrl+Y, 26 Ctrl+Z.
 
 /// What the container does with the keys it is told about.
-enum class Container { Watches, CancelsFive, UpperCases };
+enum class Container { Watches, CancelsFive, UpperCases, CancelsUndo };
 
 /// A container that changes or cancels typed characters, as an application's handler may.
 struct KeyRewriter : mkvorn::host::NullEventSink {
   Container Kind = Container::Watches;
   void KeyPress(int16_t& KeyAscii) override {
     if (Kind == Container::CancelsFive && KeyAscii == '5') {
+      KeyAscii = 0;
+    }
+    if (Kind == Container::CancelsUndo && KeyAscii == mkvorn::host::keys::kCtrlZ) {
       KeyAscii = 0;
     }
     if (Kind == Container::UpperCases && KeyAscii >= 'a' && KeyAscii <= 'z') {
@@ -108,6 +114,34 @@ const ScriptCase kScripts[] = {
     {"PlainPasteCutToRoom", u"XXXX", u"ab", 2, 0, u"123", u"\x16", u"ab12"},
     {"PlainSlotChangesKey", u"", u"", 0, 0, u"", u"abc", u"ABC", Container::UpperCases},
     {"PlainThroughCodePage", u"", u"", 0, 0, u"", u"\u20AC\u00E9\u03A9", u"\u20AC\u00E9?"},
+    // Qt's own keys for the editing commands: Ctrl+V types the clipboard (its "/" included),
+    // Ctrl+X copies and deletes by Delete, Ctrl+A selects all, Ctrl+Z and Ctrl+Y walk back and
+    // forth over the edit history, one step for each paste or cut.
+    {"DatePasteByCtrlV", u"99/99/9999", u"", 0, 0, u"24/12/2025", u"\x16", u"24/12/2025"},
+    {"DatePasteUndoneAndRedone", u"99/99/9999", u"", 0, 0, u"24/12/2025", u"\x16\x1A\x1A\x19",
+     u"24/12/2025"},
+    {"AmountCutByCtrlX", u"#.##0,00", u"1.234,56", 2, 2, u"old", u"\x18", u"14,56"},
+    {"AmountCutPastedUndoneRedone", u"#.##0,00", u"1.234,56", 2, 2, u"",
+     u"\x18\uE003\x16\x1A\x1A\x19", u"14,56"},
+    {"AmountTypingUndoneRedone", u"#.##0,00", u"", 0, 0, u"", u"123\x1A\x1A\x19", u"12,00"},
+    {"AmountSelectAllTypesNewNumber", u"#.##0,00", u"", 0, 0, u"", u"1234,89\x01" u"987",
+     u"987,00"},
+    {"ZerosSelectAllTypedOver", u"000", u"123", 0, 0, u"", u"\x01" u"7", u"007"},
+    {"LockedSelectsAllButNeitherUndoesNorPastes", u"#.##0,00", u"12,00", 2, 0, u"9",
+     u"\x01\x1A\x16\x18", u"12,00", Container::Watches, true},
+    {"PlainUndoRedo", u"", u"", 0, 0, u"", u"abc\x1A\x1A\x19\x01\x03", u"ab"},
+    {"PlainUndoCancelledByContainer", u"", u"", 0, 0, u"", u"abc\x1A\uE010", u"abc",
+     Container::CancelsUndo},
+    // The same commands from the box's context menu.
+    {"DateMenuUndoRedo", u"99/99/9999", u"", 0, 0, u"", u"12\uE010\uE010\uE011", u"1_/__/____"},
+    {"DateMenuPasteAndSelectAllDelete", u"99/99/9999", u"", 0, 0, u"3112", u"\uE014\uE016\uE015",
+     u"__/__/____"},
+    {"AmountMenuCutPasteUndo", u"#.##0,00", u"1.234,56", 2, 2, u"", u"\uE012\uE003\uE014\uE010",
+     u"14,56"},
+    {"AmountMenuCopyPaste", u"#.##0,00", u"1.234,56", 0, 1, u"", u"\uE013\uE004\uE014",
+     u"1.234,51"},
+    {"PlainMenuCommands", u"", u"abcdef", 1, 2, u"",
+     u"\uE012\uE004\uE014\uE010\uE011\uE016\uE015", u""},
 };
 // clang-format on
 
@@ -136,6 +170,7 @@ std::vector<std::string> onReference(const ScriptCase& c) {
     qtt::typeOnReference(box, key);
     frames.push_back(qtt::frame(box, recorder.take()));
   }
+  frames.push_back("clipboard " + toUtf8(instance.host().clipboard.Text));
   return frames;
 }
 
@@ -164,6 +199,7 @@ std::vector<std::string> onQt(const ScriptCase& c) {
     qtt::typeOnWindow(widget.windowHandle(), key);
     frames.push_back(qtt::frame(box, recorder.take()));
   }
+  frames.push_back("clipboard " + QGuiApplication::clipboard()->text().toStdString());
   EXPECT_FALSE(widget.lastError().has_value()) << widget.lastError()->Description.toStdString();
   return frames;
 }
@@ -175,8 +211,9 @@ TEST_P(ScriptTest, WidgetMatchesReferenceKeyByKey) {
   const std::vector<std::string> reference = onReference(c);
   const std::vector<std::string> qt = onQt(c);
   EXPECT_EQ(qt, reference);
-  ASSERT_FALSE(reference.empty());
-  EXPECT_EQ(reference.back().substr(0, reference.back().find(" [")), toUtf8(c.Display));
+  ASSERT_GE(reference.size(), 2U);
+  const std::string& last = reference[reference.size() - 2];
+  EXPECT_EQ(last.substr(0, last.find(" [")), toUtf8(c.Display));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ScriptTest, testing::ValuesIn(kScripts), caseName);

@@ -4,6 +4,9 @@
 
 #include "mkvorn/hosts/reference/reference_host.h"
 
+#include <QKeyCombination>
+#include <QKeySequence>
+#include <QList>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -76,7 +79,13 @@ const KeyMapCase kCases[] = {
     {"CtrlC", Qt::Key_C, kCtrl, "\x03", {{67, 2, 3}}},
     {"CtrlV", Qt::Key_V, kCtrl, "\x16", {{86, 2, 22}}},
     {"CtrlShiftX", Qt::Key_X, kCtrl | kShift, "\x18", {{88, 3, 24}}},
-    {"CtrlATypesNothing", Qt::Key_A, kCtrl, "\x01", {{65, 2, kNoChar}}},
+    {"CtrlA", Qt::Key_A, kCtrl, "\x01", {{65, 2, 1}}},
+    {"CtrlZ", Qt::Key_Z, kCtrl, "\x1A", {{90, 2, 26}}},
+    {"CtrlY", Qt::Key_Y, kCtrl, "\x19", {{89, 2, 25}}},
+    {"KeypadCtrlZ", Qt::Key_Z, kCtrl | Qt::KeypadModifier, "\x1A", {{90, 2, 26}}},
+    {"CtrlShiftATypesNothing", Qt::Key_A, kCtrl | kShift, "\x01", {{65, 3, kNoChar}}},
+    {"CtrlAltZTypesNothing", Qt::Key_Z, kCtrl | kAlt, "", {{90, 6, kNoChar}}},
+    {"AltYTypesNothing", Qt::Key_Y, kAlt, "y", {{89, 4, kNoChar}}},
     {"AltVTypesNothing", Qt::Key_V, kAlt, "v", {{86, 4, kNoChar}}},
     // Ctrl and Alt together type a key's third level (AltGr) on some platforms.
     {"ThirdLevelCharacter", Qt::Key_E, kCtrl | kAlt, QString(QChar(0x20AC)), {{0, 0, 128}}},
@@ -99,5 +108,39 @@ TEST_P(KeyMapTest, GivesKeystrokes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, KeyMapTest, testing::ValuesIn(kCases), caseName);
+
+// Every key sequence the platform binds to an editing command gives that command's keystroke,
+// its letter with Ctrl: Ctrl+Shift+Z or Alt+Backspace for undo and redo, Shift+Insert for paste,
+// Shift+Delete for cut, wherever Qt's conventions for the platform say so.
+TEST(KeyMapCommands, PlatformKeySequencesGiveTheCommandsKeystroke) {
+  struct Command {
+    QKeySequence::StandardKey Key;
+    Keystroke Stroke;
+  };
+  const Command commands[] = {
+      {QKeySequence::Undo, {90, 2, 26}},     {QKeySequence::Redo, {89, 2, 25}},
+      {QKeySequence::SelectAll, {65, 2, 1}}, {QKeySequence::Copy, {67, 2, 3}},
+      {QKeySequence::Cut, {88, 2, 24}},      {QKeySequence::Paste, {86, 2, 22}},
+  };
+  const mkvorn::box::FixedLocale locale(u".", u",");
+  int bindings = 0;
+  for (const Command& command : commands) {
+    EXPECT_EQ(mkvorn::qt::commandKeystroke(*command.Stroke.KeyAscii), command.Stroke);
+    for (const QKeySequence& sequence : QKeySequence::keyBindings(command.Key)) {
+      if (sequence.count() != 1) {
+        continue;
+      }
+      ++bindings;
+      const QKeyCombination pressed = sequence[0];
+      SCOPED_TRACE(sequence.toString().toStdString());
+      // The text a key event carries for the combination does not matter.
+      for (const QString& text : {QString(), QString(QChar(*command.Stroke.KeyAscii))}) {
+        EXPECT_EQ(keystrokesOf(pressed.key(), pressed.keyboardModifiers(), text, locale),
+                  std::vector<Keystroke>{command.Stroke});
+      }
+    }
+  }
+  EXPECT_GE(bindings, 6);
+}
 
 }  // namespace

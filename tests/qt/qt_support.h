@@ -5,6 +5,7 @@
 #include "mkvorn/host/edit_box.h"
 #include "mkvorn/host/events.h"
 #include "mkvorn/hosts/qt/conversions.h"
+#include "mkvorn/hosts/qt/edit_box.h"
 #include "mkvorn/hosts/qt/mask_vorn_widget.h"
 #include "mkvorn/hosts/reference/reference_host.h"
 #include "mkvorn/host/utf.h"
@@ -12,10 +13,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QWindow>
+#include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -24,14 +28,52 @@
 namespace mkvorn::qt_testing {
 
 /// Key scripts: every character is typed, except these private-use characters, which press a
-/// key without a character; kShift holds Shift for the key after it. Ctrl+C, Ctrl+V and Ctrl+X
-/// are written as their codes 3, 22 and 24, Backspace as "\b".
+/// key without a character; kShift holds Shift for the key after it. Ctrl+A, Ctrl+C, Ctrl+V,
+/// Ctrl+X, Ctrl+Y and Ctrl+Z are written as their codes 1, 3, 22, 24, 25 and 26, Backspace as
+/// "\b".
 inline constexpr char16_t kDel = u'\uE000';
 inline constexpr char16_t kLeft = u'\uE001';
 inline constexpr char16_t kRight = u'\uE002';
 inline constexpr char16_t kHome = u'\uE003';
 inline constexpr char16_t kEnd = u'\uE004';
 inline constexpr char16_t kShift = u'\uE005';
+/// The commands of the box's context menu, chosen from the menu of the focused box.
+inline constexpr char16_t kMenuUndo = u'\uE010';
+inline constexpr char16_t kMenuRedo = u'\uE011';
+inline constexpr char16_t kMenuCut = u'\uE012';
+inline constexpr char16_t kMenuCopy = u'\uE013';
+inline constexpr char16_t kMenuPaste = u'\uE014';
+inline constexpr char16_t kMenuDelete = u'\uE015';
+inline constexpr char16_t kMenuSelectAll = u'\uE016';
+
+/// A menu command of a script: its name in the menu, and the code of the key it stands for
+/// (0: the Delete key).
+struct MenuCommand {
+  const char* Name;
+  char16_t Key;
+};
+
+/// The menu command that `key` stands for in a script; a null name for a key that is none.
+inline MenuCommand menuCommandOf(char16_t key) {
+  switch (key) {
+    case kMenuUndo:
+      return {"&Undo", host::keys::kCtrlZ};
+    case kMenuRedo:
+      return {"&Redo", host::keys::kCtrlY};
+    case kMenuCut:
+      return {"Cu&t", host::keys::kCtrlX};
+    case kMenuCopy:
+      return {"&Copy", host::keys::kCtrlC};
+    case kMenuPaste:
+      return {"&Paste", host::keys::kCtrlV};
+    case kMenuDelete:
+      return {"Delete", 0};
+    case kMenuSelectAll:
+      return {"Select All", host::keys::kCtrlA};
+    default:
+      return {nullptr, 0};
+  }
+}
 
 /// The script with its special keys spelt out, for failure messages.
 inline std::string scriptText(std::u16string_view script) {
@@ -62,6 +104,9 @@ inline std::string scriptText(std::u16string_view script) {
       case u'\r':
         text += "{Enter}";
         break;
+      case host::keys::kCtrlA:
+        text += "{^A}";
+        break;
       case host::keys::kCtrlC:
         text += "{^C}";
         break;
@@ -71,8 +116,18 @@ inline std::string scriptText(std::u16string_view script) {
       case host::keys::kCtrlX:
         text += "{^X}";
         break;
+      case host::keys::kCtrlY:
+        text += "{^Y}";
+        break;
+      case host::keys::kCtrlZ:
+        text += "{^Z}";
+        break;
       default:
-        text += mkvorn::toUtf8(std::u16string_view(&key, 1));
+        if (const MenuCommand command = menuCommandOf(key); command.Name != nullptr) {
+          text += std::string("{menu ") + command.Name + "}";
+        } else {
+          text += mkvorn::toUtf8(std::u16string_view(&key, 1));
+        }
         break;
     }
   }
@@ -97,6 +152,21 @@ inline Qt::Key navigationKey(char16_t key) {
   }
 }
 
+/// Chooses `name` from the context menu of the focused box, which must offer it enabled.
+inline void chooseFromMenu(const char* name) {
+  auto* box = qobject_cast<qt::LineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(box, nullptr) << "no box has the focus";
+  const std::unique_ptr<QMenu> menu(box->createBoxContextMenu());
+  for (QAction* action : menu->actions()) {
+    if (action->text() == QLatin1String(name)) {
+      ASSERT_TRUE(action->isEnabled()) << name << " is disabled";
+      action->trigger();
+      return;
+    }
+  }
+  ADD_FAILURE() << "the menu has no " << name;
+}
+
 /// Presses one key of a script on `window`: the key events go to its focus widget. Keys held
 /// with Shift or Ctrl press that modifier key first, as a keyboard does.
 inline void pressOnWindow(QWindow* window, char16_t key, bool shift) {
@@ -105,7 +175,20 @@ inline void pressOnWindow(QWindow* window, char16_t key, bool shift) {
     QTest::keyClick(window, navigation, held);
     return;
   }
+  if (const MenuCommand command = menuCommandOf(key); command.Name != nullptr) {
+    chooseFromMenu(command.Name);
+    return;
+  }
   switch (key) {
+    case host::keys::kCtrlA:
+      QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+      return;
+    case host::keys::kCtrlY:
+      QTest::keyClick(window, Qt::Key_Y, Qt::ControlModifier);
+      return;
+    case host::keys::kCtrlZ:
+      QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+      return;
     case u'\b':
       QTest::keyClick(window, Qt::Key_Backspace, held);
       return;
@@ -168,16 +251,28 @@ inline void pressOnReference(reference::EditBox& box, char16_t key, bool shift) 
     case kEnd:
       box.pressKey(keys::kEnd, held);
       return;
+    case keys::kCtrlA:
     case keys::kCtrlC:
     case keys::kCtrlV:
     case keys::kCtrlX:
+    case keys::kCtrlY:
+    case keys::kCtrlZ:
       box.pressKey(kControlKey, keys::kCtrlMask);
       box.typeChar(key);
       return;
     default:
-      box.typeChar(key);
-      return;
+      break;
   }
+  // A menu command is its key's keystroke, without a modifier key held.
+  if (const MenuCommand command = menuCommandOf(key); command.Name != nullptr) {
+    if (command.Key == 0) {
+      box.pressKey(keys::kDelete);
+    } else {
+      box.typeChar(command.Key);
+    }
+    return;
+  }
+  box.typeChar(key);
 }
 
 inline void typeOnReference(reference::EditBox& box, std::u16string_view script) {

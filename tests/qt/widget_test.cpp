@@ -1,7 +1,7 @@
 // The control widget as a Qt application uses it: its properties, slots and signals through Qt's
 // meta-object system, the mouse through the window, Enter reaching a dialog, auto-repeat, the
-// context menu's paste, drops, errors kept inside the widget, layout, and moving to another
-// locale.
+// context menu, drops, undo and redo, the value, errors kept inside the widget, layout, and
+// moving to another locale.
 #include "mkvorn/host/error.h"
 #include "mkvorn/hosts/qt/edit_box.h"
 #include "mkvorn/hosts/qt/mask_vorn_widget.h"
@@ -197,53 +197,216 @@ TEST_F(WidgetFixture, AutoRepeatRepeatsTheWholeKeystroke) {
   EXPECT_EQ(std::count(names.begin(), names.end(), "KeyUp"), 3);
 }
 
-// The context menu pastes through the box: the control sees a change of the box's own making,
-// which under a mask its change handler replaces, and which in plain entry is cut to the room.
+/// The context menu of the widget's box in use.
+std::unique_ptr<QMenu> boxMenu(MaskVornWidget& widget) {
+  auto* box = qobject_cast<mkvorn::qt::LineEdit*>(widget.activeBox());
+  return std::unique_ptr<QMenu>(box != nullptr ? box->createBoxContextMenu() : nullptr);
+}
+
+/// The names of the menu's commands that are enabled, without their "&".
+std::string enabledCommands(MaskVornWidget& widget) {
+  std::string names;
+  const std::unique_ptr<QMenu> menu = boxMenu(widget);
+  for (QAction* action : menu->actions()) {
+    if (!action->isSeparator() && action->isEnabled()) {
+      names += (names.empty() ? "" : " ") + action->text().remove('&').toStdString();
+    }
+  }
+  return names;
+}
+
+/// The menu's command called `name`, chosen.
+void choose(MaskVornWidget& widget, const QString& name) {
+  const std::unique_ptr<QMenu> menu = boxMenu(widget);
+  ASSERT_NE(menu, nullptr);
+  const QList<QAction*> actions = menu->actions();
+  const auto found = std::find_if(actions.begin(), actions.end(),
+                                  [&name](QAction* action) { return action->text() == name; });
+  ASSERT_NE(found, actions.end());
+  (*found)->trigger();
+}
+
+// The context menu's Paste is the paste key: the container sees its keystroke, plain entry
+// pastes what the mask's length leaves room for, and a masked box types the clipboard, each
+// character a keystroke of its own inside the paste's.
 TEST_F(WidgetFixture, ContextMenuPasteGoesThroughTheBox) {
-  const auto pasteFromMenu = [this] {
-    auto* box = qobject_cast<mkvorn::qt::LineEdit*>(widget.activeBox());
-    ASSERT_NE(box, nullptr);
-    std::unique_ptr<QMenu> menu(box->createBoxContextMenu());
-    const QList<QAction*> actions = menu->actions();
-    const auto paste = std::find_if(actions.begin(), actions.end(), [](QAction* action) {
-      return action->text() == QStringLiteral("&Paste");
-    });
-    ASSERT_NE(paste, actions.end());
-    (*paste)->trigger();
-  };
   qtt::setClipboard(u"123456");
   widget.Mask(QStringLiteral("XXXX"));
   widget.Text(QStringLiteral("ab"));
   widget.SelStart(2);
   recorder.take();
-  pasteFromMenu();
+  choose(widget, QStringLiteral("&Paste"));
   EXPECT_EQ(widget.Text(), QStringLiteral("ab12"));
-  EXPECT_THAT(eventNames(), ElementsAre("Change"));
+  EXPECT_THAT(recorder.take(),
+              ElementsAre("KeyDown(86,2)", "KeyPress(22)", "Change", "KeyUp(86,2)"));
 
   widget.Mask(QStringLiteral("99/99/9999"));
   ASSERT_TRUE(qtt::showAndFocus(widget));
   widget.SelStart(0);
   qtt::typeOnWindow(window(), u"1");
-  // A full box has room for the pasted text only over a selection.
+  // The first typed character meets the selection as a typed character does.
   widget.textBox().setSelStart(0);
   widget.textBox().setSelLength(2);
   recorder.take();
-  pasteFromMenu();
-  EXPECT_EQ(widget.Text(), QStringLiteral("1_/__/____"));
-  EXPECT_EQ(widget.activeBox()->cursorPosition(), 1);
-  EXPECT_THAT(eventNames(), ElementsAre("Change", "Change"));
+  choose(widget, QStringLiteral("&Paste"));
+  EXPECT_EQ(widget.Text(), QStringLiteral("12/34/56__"));
+  EXPECT_EQ(widget.activeBox()->cursorPosition(), 8);
+  const std::vector<std::string> events = recorder.take();
+  ASSERT_GE(events.size(), 4U);
+  EXPECT_EQ(events[0], "KeyDown(86,2)");
+  EXPECT_EQ(events[1], "KeyPress(22)");
+  EXPECT_EQ(events[2], "KeyDown(49,0)");
+  EXPECT_EQ(events.back(), "KeyUp(86,2)");
 }
 
-TEST_F(WidgetFixture, DropsAreRefused) {
+// Each command of the menu is enabled only when it can act: undo and redo when the control's
+// edit history has a step for them and the control is not locked, cut and copy with a selection
+// that is no password, paste with text on the clipboard, select all unless all is selected.
+TEST_F(WidgetFixture, ContextMenuCommandsEnabledWhenTheyCanAct) {
+  auto& box = dynamic_cast<mkvorn::box::EditBox&>(widget.textBox());
+  qtt::setClipboard(u"");
+  widget.Text(QStringLiteral("abc"));
+  EXPECT_EQ(enabledCommands(widget), "Select All");
+
+  box.typeChar(u'd');
+  widget.SelStart(1);
+  widget.SelLength(2);
+  qtt::setClipboard(u"x");
+  EXPECT_EQ(enabledCommands(widget), "Undo Cut Copy Paste Delete Select All");
+  widget.undo();
+  EXPECT_EQ(widget.Text(), QStringLiteral("abc"));
+  widget.SelStart(0);
+  widget.SelLength(3);
+  EXPECT_EQ(enabledCommands(widget), "Redo Cut Copy Paste Delete");
+
+  widget.SelLength(1);
+  widget.Locked(true);
+  EXPECT_EQ(enabledCommands(widget), "Copy Select All");
+  widget.Locked(false);
+  widget.PasswordChar(QStringLiteral("*"));
+  widget.SelLength(1);
+  EXPECT_EQ(enabledCommands(widget), "Redo Paste Delete Select All");
+  widget.PasswordChar(QString());
+
+  // A new text starts a new history.
+  widget.Text(QStringLiteral("new"));
+  widget.SelLength(0);
+  EXPECT_EQ(enabledCommands(widget), "Paste Select All");
+}
+
+// Dropped text goes where it is dropped, as the paste key pastes: a masked box types it, plain
+// entry pastes it. A locked box takes no drop.
+TEST_F(WidgetFixture, DropsPasteAsThePasteKey) {
+  EXPECT_TRUE(widget.txtText()->acceptDrops());
+  EXPECT_TRUE(widget.txtNumber()->acceptDrops());
+  ASSERT_TRUE(qtt::showAndFocus(widget));
+  const auto drop = [this](QLineEdit* box, const QPoint& at, const QString& text) {
+    QMimeData data;
+    data.setText(text);
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(box, &enter);
+    QDropEvent dropped(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                       Qt::NoModifier);
+    QApplication::sendEvent(box, &dropped);
+    EXPECT_EQ(enter.isAccepted(), dropped.isAccepted());
+    if (dropped.isAccepted()) {
+      EXPECT_EQ(dropped.dropAction(), Qt::CopyAction) << "the dragged text stays where it was";
+    }
+    return dropped.isAccepted();
+  };
   widget.Mask(QString());
   widget.Text(QStringLiteral("ab"));
-  QMimeData data;
-  data.setText(QStringLiteral("dropped"));
-  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(widget.txtText(), &drop);
-  EXPECT_FALSE(drop.isAccepted());
-  EXPECT_EQ(widget.Text(), QStringLiteral("ab"));
-  EXPECT_FALSE(widget.txtText()->acceptDrops());
+  QLineEdit* box = widget.txtText();
+  const QPoint end(box->width() - 4, box->height() / 2);
+  recorder.take();
+  EXPECT_TRUE(drop(box, end, QStringLiteral("dropped")));
+  EXPECT_EQ(widget.Text(), QStringLiteral("abdropped"));
+  EXPECT_THAT(recorder.take(),
+              ElementsAre("KeyDown(86,2)", "KeyPress(22)", "Change", "KeyUp(86,2)"));
+
+  widget.Mask(QStringLiteral("99/99/9999"));
+  EXPECT_TRUE(drop(box, QPoint(1, box->height() / 2), QStringLiteral("24/12/2025")));
+  EXPECT_EQ(widget.Text(), QStringLiteral("24/12/2025"));
+  widget.undo();
+  EXPECT_EQ(widget.Text(), QStringLiteral("__/__/____")) << "the drop is one step";
+
+  widget.Locked(true);
+  EXPECT_FALSE(drop(box, end, QStringLiteral("11")));
+  EXPECT_EQ(widget.Text(), QStringLiteral("__/__/____"));
+}
+
+// Undo, redo and select all for applications, through Qt's meta-object system as through C++:
+// the keys' own keystrokes, typed into the box in use.
+TEST_F(WidgetFixture, UndoRedoAndSelectAllSlots) {
+  widget.Mask(QStringLiteral("#.##0,00"));
+  ASSERT_TRUE(qtt::showAndFocus(widget));
+  EXPECT_FALSE(widget.isUndoAvailable());
+  qtt::typeOnWindow(window(), u"123");
+  EXPECT_TRUE(widget.isUndoAvailable());
+  EXPECT_FALSE(widget.isRedoAvailable());
+  recorder.take();
+  EXPECT_TRUE(QMetaObject::invokeMethod(&widget, "undo"));
+  EXPECT_EQ(widget.Text(), QStringLiteral("12,00"));
+  EXPECT_THAT(recorder.take(),
+              ElementsAre("KeyDown(90,2)", "KeyPress(26)", "Change", "KeyUp(90,2)"));
+  bool available = false;
+  EXPECT_TRUE(
+      QMetaObject::invokeMethod(&widget, "isRedoAvailable", Q_RETURN_ARG(bool, available)));
+  EXPECT_TRUE(available);
+  EXPECT_TRUE(QMetaObject::invokeMethod(&widget, "redo"));
+  EXPECT_EQ(widget.Text(), QStringLiteral("123,00"));
+  EXPECT_EQ(widget.activeBox()->cursorPosition(), 3);
+  EXPECT_TRUE(QMetaObject::invokeMethod(&widget, "selectAll"));
+  EXPECT_EQ(widget.numberBox().selStart(), 0);
+  EXPECT_EQ(widget.numberBox().selLength(), 6);
+  EXPECT_EQ(widget.activeBox()->selectedText(), QStringLiteral("123,00"));
+
+  // A locked control neither undoes nor says it could.
+  widget.Locked(true);
+  EXPECT_FALSE(widget.isUndoAvailable());
+  widget.undo();
+  EXPECT_EQ(widget.Text(), QStringLiteral("123,00"));
+  widget.Locked(false);
+  EXPECT_TRUE(widget.isUndoAvailable());
+  widget.SetText(QStringLiteral("5"));
+  EXPECT_FALSE(widget.isUndoAvailable()) << "a new text starts a new history";
+}
+
+// The number shown, as a QVariant property: a double under a numeric mask, invalid otherwise;
+// written, it is rounded to the mask's decimals. isComplete() tells a filled character mask.
+TEST_F(WidgetFixture, ValueAndCompleteness) {
+  QSignalSpy errors(&widget, &MaskVornWidget::errorRaised);
+  widget.Mask(QStringLiteral("#.##0,00"));
+  widget.Text(QStringLiteral("1.234,56"));
+  EXPECT_EQ(widget.property("value"), QVariant(1234.56));
+  EXPECT_TRUE(widget.setProperty("value", 12.345));
+  EXPECT_EQ(widget.Text(), QStringLiteral("12,35"));
+  widget.setValue(7);
+  EXPECT_EQ(widget.Text(), QStringLiteral("7,00"));
+  EXPECT_EQ(widget.value().toDouble(), 7.0);
+  EXPECT_TRUE(widget.isComplete());
+  EXPECT_TRUE(errors.isEmpty());
+
+  widget.setValue(QStringLiteral("seven"));
+  widget.setValue(QVariant());
+  widget.setValue(1e9);
+  ASSERT_EQ(errors.size(), 3);
+  EXPECT_EQ(errors[0][0].toInt(), mkvorn::kErrTypeMismatch);
+  EXPECT_EQ(errors[1][0].toInt(), mkvorn::kErrTypeMismatch);
+  EXPECT_EQ(errors[2][0].toInt(), mkvorn::kErrInvalidPropertyValue);
+  EXPECT_EQ(widget.Text(), QStringLiteral("7,00"));
+
+  widget.Mask(QStringLiteral("99/99/9999"));
+  EXPECT_FALSE(widget.value().isValid());
+  widget.Text(QStringLiteral("01/02/____"));
+  bool complete = true;
+  EXPECT_TRUE(QMetaObject::invokeMethod(&widget, "isComplete", Q_RETURN_ARG(bool, complete)));
+  EXPECT_FALSE(complete);
+  widget.Text(QStringLiteral("01/02/2024"));
+  EXPECT_TRUE(widget.isComplete());
+  widget.setValue(1);
+  EXPECT_EQ(errors.back()[0].toInt(), mkvorn::kErrInvalidPropertyValue);
 }
 
 // Errors end the operation they happen in and are reported; they never reach Qt's event loop.
