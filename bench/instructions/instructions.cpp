@@ -193,18 +193,20 @@ struct KeyCost {
 };
 
 /// "1234" typed into #.##0,00 from 0,00 (0,00, 1,00, 12,00, 123,00, 1.234,00), per digit;
-/// four Backspaces outside the count take the display back.
+/// four Backspaces outside the count take the display back. The rounds before the counted ones
+/// fill the caches, the edit history's ring and the event record, as a control in use has them.
 KeyCost moneyDigits(Counter& counter, const mkvorn::host::Locale& locale, const char* name) {
   Instance instance(locale);
   instance->Mask(kMoney);
   EditBox& box = instance.activeBox();
   box.setSelStart(0);
+  constexpr int kWarmRounds = 150;
   constexpr int kRounds = 50;
   uint64_t allocations = 0;
-  for (int round = 0; round <= kRounds; ++round) {
+  for (int round = -kWarmRounds; round < kRounds; ++round) {
     const uint64_t before = g_allocations;
-    if (round == 0) {
-      typeDigits(box, u"1234");  // Not counted: the first round fills the caches.
+    if (round < 0) {
+      typeDigits(box, u"1234");
     } else {
       Counter::collect([&] { typeDigits(box, u"1234"); });
       allocations += g_allocations - before;

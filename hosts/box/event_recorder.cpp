@@ -40,15 +40,20 @@ void EventRecorder::setHideArguments(bool hide) {
 void EventRecorder::record(Kind what, int16_t first, int16_t second, float x, float y) {
   const Record entry{what, m_hideArguments, first, second, x, y};
   m_textsStale = true;
-  if (m_records.size() < kCapacity) {
-    if (m_records.capacity() == 0) {
-      m_records.reserve(kFirstRoom);
-    }
-    m_records.push_back(entry);
-    return;
+  if (m_count < m_records.size()) {
+    m_records[m_count++] = entry;
+  } else if (m_count == kCapacity) {
+    // Full: the newest event takes the oldest one's place.
+    m_records[m_oldest] = entry;
+    m_oldest = (m_oldest + 1) % kCapacity;
+  } else {
+    grow(entry);
   }
-  m_records[m_oldest] = entry;
-  m_oldest = (m_oldest + 1) % kCapacity;
+}
+
+void EventRecorder::grow(const Record& entry) {
+  m_records.resize(std::clamp(m_records.size() * 2, kFirstRoom, kCapacity));
+  m_records[m_count++] = entry;
 }
 
 std::string EventRecorder::text(const Record& record) {
@@ -96,9 +101,9 @@ std::string EventRecorder::text(const Record& record) {
 const std::vector<std::string>& EventRecorder::events() const {
   if (m_textsStale) {
     m_texts.clear();
-    m_texts.reserve(m_records.size());
-    for (size_t i = 0; i < m_records.size(); ++i) {
-      m_texts.push_back(text(m_records[(m_oldest + i) % m_records.size()]));
+    m_texts.reserve(m_count);
+    for (size_t i = 0; i < m_count; ++i) {
+      m_texts.push_back(text(m_records[(m_oldest + i) % m_count]));
     }
     m_textsStale = false;
   }
@@ -107,7 +112,7 @@ const std::vector<std::string>& EventRecorder::events() const {
 
 std::vector<std::string> EventRecorder::take() {
   events();
-  m_records.clear();
+  m_count = 0;
   m_oldest = 0;
   return std::exchange(m_texts, {});
 }

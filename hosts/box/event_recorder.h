@@ -20,7 +20,7 @@ class EventRecorder final : public host::EventSink {
   /// The record of an event whose arguments are hidden: "KeyPress(•)".
   static constexpr std::string_view kHiddenArguments = "(\u2022)";
   /// The most events kept; beyond it the oldest go.
-  static constexpr size_t kCapacity = 4096;
+  static constexpr size_t kCapacity = 1024;
 
   void connect(host::EventSink* container);
   /// With `hide` set, the events recorded from now on show kHiddenArguments in place of their
@@ -68,12 +68,15 @@ class EventRecorder final : public host::EventSink {
   };
 
   void record(Kind what, int16_t first = 0, int16_t second = 0, float x = 0, float y = 0);
+  /// Makes room for more records, up to the capacity, and records `entry`.
+  [[gnu::noinline]] void grow(const Record& entry);
   static std::string text(const Record& record);
 
   host::EventSink* m_container = nullptr;
-  // The records, oldest first until the record is full; from then on a ring whose oldest entry
-  // is at m_oldest.
+  // The first m_count records, oldest first until the record is full; from then on a ring
+  // whose oldest entry is at m_oldest. The storage grows up to the capacity and is kept.
   std::vector<Record> m_records;
+  size_t m_count = 0;
   size_t m_oldest = 0;
   // The texts events() returned, made again only after a change.
   mutable std::vector<std::string> m_texts;

@@ -36,8 +36,15 @@ void EditHistory::record() {
   if (index >= m_ring.size()) {
     m_ring.resize(index + 1);
   }
-  // Swapping keeps both texts' storage for later keystrokes.
-  std::swap(m_ring[index], m_pending);
+  // Swapping keeps both texts' storage for later keystrokes; the texts are swapped one by one,
+  // which is cheaper than moving whole steps through a temporary.
+  EditStep& step = m_ring[index];
+  step.Before.Text.swap(m_pending.Before.Text);
+  step.After.Text.swap(m_pending.After.Text);
+  std::swap(step.Before.Caret, m_pending.Before.Caret);
+  std::swap(step.Before.DecimalEntry, m_pending.Before.DecimalEntry);
+  std::swap(step.After.Caret, m_pending.After.Caret);
+  std::swap(step.After.DecimalEntry, m_pending.After.DecimalEntry);
   ++m_count;
   m_done = m_count;
 }

@@ -4,6 +4,7 @@
 #include "mkvorn/mask/text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <functional>
 
@@ -97,10 +98,14 @@ void FormatNumberInto(const State& state, std::u16string_view text, std::u16stri
   // separators.
   const std::u16string& reversedMask = state.ReversedMask;
   const size_t maskSize = reversedMask.size();
-  const size_t room =
-      std::max(text.size() + padZeros + maskSize, zeroTemplate.size());
-  out.resize(room);
-  char16_t* const first = out.data();
+  const size_t room = std::max(text.size() + padZeros + maskSize, zeroTemplate.size());
+  // A display of the usual length is laid out on the stack and copied into `out` once.
+  std::array<char16_t, 256> local;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+  const bool onStack = room <= local.size();
+  if (!onStack) {
+    out.resize(room);
+  }
+  char16_t* const first = onStack ? local.data() : out.data();
   char16_t* const last = first + room;
   char16_t* write = last;
   size_t k = 0;
@@ -141,7 +146,11 @@ void FormatNumberInto(const State& state, std::u16string_view text, std::u16stri
       ++p;
     }
   }
-  out.erase(0, static_cast<size_t>(write - first) + p);
+  if (onStack) {
+    out.assign(write + p, last);
+  } else {
+    out.erase(0, static_cast<size_t>(write - first) + p);
+  }
 }
 
 std::u16string FormatNumber(const State& state, std::u16string_view text) {
