@@ -127,6 +127,8 @@ FormSession::FormSession(std::filesystem::path path, const host::Locale& locale,
     setFocus(i);
   }
   m_saved = writtenForm();
+  m_differs.assign(m_fields.size(), false);
+  m_touched.assign(m_fields.size(), false);
 }
 
 bool FormSession::hasPasswordFields() const {
@@ -194,6 +196,10 @@ void FormSession::withFocused(Action&& action) {
   }
   m_clipboard = clipboard.Text;
   m_lastEvents = recorder.take();
+  if (!m_touched[*m_focus]) {
+    m_touched[*m_focus] = true;
+    m_touchedList.push_back(*m_focus);
+  }
 }
 
 void FormSession::typeChar(char32_t ch) {
@@ -248,15 +254,33 @@ json::Form FormSession::writtenForm() {
   return written;
 }
 
-bool FormSession::modified() {
+bool FormSession::differsFromSaved(size_t index) {
   // Compared in memory rather than as file text: a password typed since is a change too, although
   // the file would not hold it.
   try {
-    return writtenForm() != m_saved;
+    json::FormControl written = m_form.Controls[index];
+    json::JsonPropertyBag bag(written.Properties);
+    m_fields[index].control().UserControl_WriteProperties(bag);
+    return written != m_saved.Controls[index];
   } catch (const std::exception&) {
-    // A form that cannot even be written out is certainly not what the file holds.
+    // A control that cannot even be written out is certainly not what the file holds.
     return true;
   }
+}
+
+bool FormSession::modified() {
+  // Only the fields that actions reached can differ from the last save (or the load), where every
+  // field was what the file holds.
+  for (const size_t index : m_touchedList) {
+    m_touched[index] = false;
+    const bool differs = differsFromSaved(index);
+    if (differs != m_differs[index]) {
+      m_differs[index] = differs;
+      m_differing = differs ? m_differing + 1 : m_differing - 1;
+    }
+  }
+  m_touchedList.clear();
+  return m_differing > 0;
 }
 
 void FormSession::save(json::OnConflict conflicts) {
@@ -267,6 +291,10 @@ void FormSession::save(json::OnConflict conflicts) {
   m_stamp = json::FormFile::save(written, m_path, options);
   m_saved = written;
   m_form = std::move(written);
+  m_differs.assign(m_fields.size(), false);
+  m_differing = 0;
+  m_touched.assign(m_fields.size(), false);
+  m_touchedList.clear();
 }
 
 std::string FormSession::statusText() const {

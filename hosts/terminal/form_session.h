@@ -115,7 +115,8 @@ class FormSession {
   const std::u16string& clipboard() const { return m_clipboard; }
 
   /// True when a field holds something other than at the last save (or the load), password
-  /// fields included.
+  /// fields included. Only the fields that the session's actions reached since the last call are
+  /// compared again, each on its own, so asking on every redraw costs nothing for a large form.
   bool modified();
   /// Saves every control with UserControl_WriteProperties and replaces the form file in one step
   /// (through a symbolic link, to the file it names), the texts of password fields left empty.
@@ -138,6 +139,8 @@ class FormSession {
   template <typename Action>
   void withFocused(Action&& action);
   json::Form writtenForm();
+  /// Whether field `index` holds something other than at the last save, written out afresh.
+  bool differsFromSaved(size_t index);
 
   std::filesystem::path m_path;
   json::Form m_form;
@@ -146,6 +149,12 @@ class FormSession {
   std::u16string m_clipboard;
   // What the fields held at the last save or the load, password texts included.
   json::Form m_saved;
+  // Per field, whether it differed from m_saved when last compared; how many did; and the fields
+  // that actions reached since (marked in m_touched, listed in m_touchedList).
+  std::vector<bool> m_differs;
+  size_t m_differing = 0;
+  std::vector<bool> m_touched;
+  std::vector<size_t> m_touchedList;
   json::FileStamp m_stamp;
   std::vector<std::string> m_warnings;
   std::vector<std::string> m_lastEvents;
