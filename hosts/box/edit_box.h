@@ -38,7 +38,7 @@ class EditBox : public host::EditBox {
 
   void setEvents(host::EventSink* sink) override;
   std::u16string text() const override;
-  void readText(std::u16string& into) const override { into.assign(m_model.text()); }
+  void readText(std::u16string& into) const override { into = m_model.text(); }
   void setText(std::u16string_view text) override;
   int32_t selStart() const override;
   void setSelStart(int32_t start) override;

@@ -37,20 +37,6 @@ void EventRecorder::setHideArguments(bool hide) {
   m_hideArguments = hide;
 }
 
-void EventRecorder::record(Kind what, int16_t first, int16_t second, float x, float y) {
-  const Record entry{what, m_hideArguments, first, second, x, y};
-  m_textsStale = true;
-  if (m_count < m_records.size()) {
-    m_records[m_count++] = entry;
-  } else if (m_count == kCapacity) {
-    // Full: the newest event takes the oldest one's place.
-    m_records[m_oldest] = entry;
-    m_oldest = (m_oldest + 1) % kCapacity;
-  } else {
-    grow(entry);
-  }
-}
-
 void EventRecorder::grow(const Record& entry) {
   m_records.resize(std::clamp(m_records.size() * 2, kFirstRoom, kCapacity));
   m_records[m_count++] = entry;

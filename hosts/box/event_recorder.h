@@ -67,9 +67,21 @@ class EventRecorder final : public host::EventSink {
     float Y = 0;
   };
 
-  void record(Kind what, int16_t first = 0, int16_t second = 0, float x = 0, float y = 0);
+  void record(Kind what, int16_t first = 0, int16_t second = 0, float x = 0, float y = 0) {
+    const Record entry{what, m_hideArguments, first, second, x, y};
+    m_textsStale = true;
+    if (m_count < m_records.size()) {
+      m_records[m_count++] = entry;
+    } else if (m_count == kCapacity) {
+      // Full: the newest event takes the oldest one's place.
+      m_records[m_oldest] = entry;
+      m_oldest = (m_oldest + 1) % kCapacity;
+    } else {
+      grow(entry);
+    }
+  }
   /// Makes room for more records, up to the capacity, and records `entry`.
-  [[gnu::noinline]] void grow(const Record& entry);
+  void grow(const Record& entry);
   static std::string text(const Record& record);
 
   host::EventSink* m_container = nullptr;

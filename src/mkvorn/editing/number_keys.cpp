@@ -231,11 +231,12 @@ struct DigitTyping {
         Shown(reusedText(0, [this](std::u16string& into) { Box.readText(into); })),
         Start(Box.selStart()),
         Length(Box.selLength()),
-        Selected(Box.selText()),
+        // Only a selection of several characters is read (OverSelection).
+        Selected(Length > 1 ? Box.selText() : std::u16string()),
         OverSelection(Length != mask::len(Shown) && Length > 1),
         Full(mask::len(Shown) >= mask::len(control.MappedMask)),
         ReplacesDigits(OverSelection && mask::len(mask::StripSeparators(control, Selected)) > 1),
-        Work(reusedText(1, [this](std::u16string& into) { into.assign(Shown); })),
+        Work(reusedText(1, [this](std::u16string& into) { into = Shown; })),
         Pos1(Start + 1) {}
 
   mask::Control& Ctl;

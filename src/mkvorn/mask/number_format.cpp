@@ -54,7 +54,7 @@ void FormatNumberInto(const State& state, std::u16string_view text, std::u16stri
   const std::u16string& zeroTemplate = state.Template;
 
   // Nothing but blanks is the value zero.
-  if (trim(text).empty()) {
+  if (std::all_of(text.begin(), text.end(), [](char16_t ch) { return ch == u' '; })) {
     out.assign(zeroTemplate.rbegin(), zeroTemplate.rend());
     return;
   }
@@ -120,14 +120,16 @@ void FormatNumberInto(const State& state, std::u16string_view text, std::u16stri
   for (size_t i = 0; i < padZeros; ++i) {
     lay(u'0');
   }
-  for (const std::u16string_view part : {decimals, integer}) {
+  const auto layDigitsOf = [&](std::u16string_view part) {
     for (size_t i = part.size(); i > 0; --i) {
       const char16_t ch = part[i - 1];
       if (!passedOver(ch)) {
         lay(ch);
       }
     }
-  }
+  };
+  layDigitsOf(decimals);
+  layDigitsOf(integer);
 
   // Complete the left side from the zero display (written backwards).
   while (static_cast<size_t>(last - write) < zeroTemplate.size()) {
@@ -147,7 +149,7 @@ void FormatNumberInto(const State& state, std::u16string_view text, std::u16stri
     }
   }
   if (onStack) {
-    out.assign(write + p, last);
+    out.assign(write + p, static_cast<size_t>(last - write) - p);
   } else {
     out.erase(0, static_cast<size_t>(write - first) + p);
   }
