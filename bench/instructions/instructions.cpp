@@ -222,18 +222,19 @@ KeyCost moneyDigits(Counter& counter, const mkvorn::host::Locale& locale, const 
 }
 
 /// One digit typed over the first of the 255 digits of a numeric mask of 255 "9"s, which shows
-/// 255 characters throughout.
+/// 255 characters throughout; counted warm, as moneyDigits.
 KeyCost numeric255Digit(Counter& counter, const mkvorn::host::Locale& locale) {
   Instance instance(locale);
   instance->Mask(std::u16string(255, u'9'));
   EditBox& box = instance.activeBox();
+  constexpr int kWarmKeys = 150;
   constexpr int kKeys = 100;
   uint64_t allocations = 0;
-  for (int key = 0; key <= kKeys; ++key) {
+  for (int key = -kWarmKeys; key < kKeys; ++key) {
     box.setSelStart(0);
-    const auto digit = static_cast<char16_t>(u'1' + key % 9);
+    const auto digit = static_cast<char16_t>(u'1' + (key + kWarmKeys) % 9);
     const uint64_t before = g_allocations;
-    if (key == 0) {
+    if (key < 0) {
       box.typeChar(digit);
     } else {
       Counter::collect([&] { box.typeChar(digit); });
@@ -332,9 +333,10 @@ size_t recorderHeap(int events) {
 void measureReferenceHost(Counter& counter) {
   const box::FixedLocale fixedLocale(u",", u".");
   const KeyCost fixedMoney = moneyDigits(counter, fixedLocale, "money-fixed");
-  report("Reference host, `#.##0,00`, one typed digit, fixed separators",
-         grouped(fixedMoney.Instructions) + " instructions", "<= 2,000",
-         fixedMoney.Instructions <= 2000);
+  report("Reference host, `#.##0,00`, one typed digit (0,00 to 1.234,00), fixed separators",
+         grouped(fixedMoney.Instructions) + " instructions, " + fixed(fixedMoney.Allocations, 2) +
+             " heap allocations",
+         "<= 2,000", fixedMoney.Instructions <= 2000);
 
 #ifdef MKVORN_INSTRUCTIONS_ICU
   const mkvorn::icu::IcuLocale german("de_DE");
@@ -347,8 +349,9 @@ void measureReferenceHost(Counter& counter) {
 
   const KeyCost numeric = numeric255Digit(counter, fixedLocale);
   report("Numeric mask of 255 digit positions, one digit",
-         grouped(numeric.Instructions) + " instructions", "<= 10,000",
-         numeric.Instructions <= 10000);
+         grouped(numeric.Instructions) + " instructions, " + fixed(numeric.Allocations, 2) +
+             " heap allocations",
+         "<= 10,000", numeric.Instructions <= 10000);
 
   uint64_t steady = allocationsOfSteadyTyping(fixedLocale);
 #ifdef MKVORN_INSTRUCTIONS_ICU
