@@ -2,9 +2,9 @@
 // shows what the control displays when a value is written as Text and when it is handed to
 // SetText, and the raw value that GetText returns afterwards.
 #include "mkvorn/host/error.h"
+#include "mkvorn/host/utf.h"
 #include "mkvorn/hosts/reference/instance.h"
 #include "mkvorn/hosts/reference/reference_host.h"
-#include "mkvorn/host/utf.h"
 #include "mkvorn/shell/mask_vorn.h"
 
 #include <cstddef>

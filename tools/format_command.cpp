@@ -53,9 +53,7 @@ int runFormat(const FormatOptions& options) {
     return kExitFailed;
   }
   maskVorn& control = instance->control();
-  const auto shown = [&] {
-    return instance->activeBox().text();
-  };
+  const auto shown = [&] { return instance->activeBox().text(); };
 
   int status = kExitOk;
   for (size_t i = 0; i < values.size(); ++i) {

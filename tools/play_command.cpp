@@ -1,8 +1,8 @@
 // `mkvorn play`: one control on the headless host, driven by a script of actions given on the
 // command line. Every action prints one line of JSON with the state it left behind, so that a
 // script's transcript shows exactly what the control did.
-#include "mkvorn/hosts/box/instance.h"
 #include "mkvorn/hosts/box/headless_host.h"
+#include "mkvorn/hosts/box/instance.h"
 #include "mkvorn/shell/mask_vorn.h"
 #include "tools/commands.h"
 #include "tools/tool_support.h"
@@ -306,9 +306,7 @@ class Session {
   Session(const host::Locale& locale, bool design)
       : m_instance(locale, box::InstanceOptions{.UserMode = !design}) {}
 
-  box::EditBox& activeBox() {
-    return m_instance.activeBox();
-  }
+  box::EditBox& activeBox() { return m_instance.activeBox(); }
 
   void apply(const Action& action) {
     maskVorn& control = this->control();
@@ -456,8 +454,8 @@ int runPlay(const PlayOptions& options) {
 }  // namespace
 
 void addPlayCommand(CLI::App& app, int& exitCode) {
-  CLI::App* play = app.add_subcommand(
-      "play", "Drive one control on the headless host with a script of actions");
+  CLI::App* play =
+      app.add_subcommand("play", "Drive one control on the headless host with a script of actions");
   auto options = std::make_shared<PlayOptions>();
   addLocaleOptions(*play, options->Locale);
   play->add_flag("--design", options->Design, "run as in a designer (ambient user mode False)");

@@ -1,7 +1,7 @@
 #include "tools/tool_support.h"
 
-#include "mkvorn/hosts/box/fixed_locale.h"
 #include "mkvorn/host/utf.h"
+#include "mkvorn/hosts/box/fixed_locale.h"
 
 #include <algorithm>
 #include <array>
@@ -57,8 +57,9 @@ constexpr std::array<CharRange, 23> kSeparatorChars{{
 }};
 
 bool isSeparatorChar(char16_t ch) {
-  return std::any_of(kSeparatorChars.begin(), kSeparatorChars.end(),
-                     [ch](const CharRange& range) { return ch >= range.First && ch <= range.Last; });
+  return std::any_of(kSeparatorChars.begin(), kSeparatorChars.end(), [ch](const CharRange& range) {
+    return ch >= range.First && ch <= range.Last;
+  });
 }
 
 /// The one character that a separator option names.
@@ -103,8 +104,7 @@ void addLocaleOptions(CLI::App& command, LocaleOptions& options) {
 std::unique_ptr<host::Locale> makeLocale(const LocaleOptions& options) {
   if (options.Decimal || options.Thousands) {
     std::u16string decimal = separatorFromArgument(options.Decimal.value_or(""), "--decimal");
-    std::u16string thousands =
-        separatorFromArgument(options.Thousands.value_or(""), "--thousands");
+    std::u16string thousands = separatorFromArgument(options.Thousands.value_or(""), "--thousands");
     // One character for both would make every number that has it ambiguous.
     if (decimal == thousands) {
       throw UsageError("--decimal and --thousands must be different characters, not both \"" +

@@ -1,4 +1,5 @@
 // The maskVorn instance as its container holds it, and the class object that creates it.
+#include "mkvorn/host/utf.h"
 #include "mkvorn/hosts/automation/dispatch.h"
 #include "mkvorn/hosts/automation/events.h"
 #include "mkvorn/hosts/automation/object.h"
@@ -6,7 +7,6 @@
 #include "mkvorn/hosts/automation/site_adapter.h"
 #include "mkvorn/hosts/automation/type_info.h"
 #include "mkvorn/hosts/automation/values.h"
-#include "mkvorn/host/utf.h"
 #include "mkvorn/shell/interface_info.h"
 #include "mkvorn/shell/mask_vorn.h"
 

@@ -544,8 +544,7 @@ MkvStatus mkvRegistryGetValue(const char* key, const char* name, char** value) {
       return S_FALSE;
     }
     const Fd valueFd = openValue(keyFd.get(), file, O_RDONLY);
-    const std::optional<std::string> text =
-        valueFd.valid() ? readAll(valueFd.get()) : std::nullopt;
+    const std::optional<std::string> text = valueFd.valid() ? readAll(valueFd.get()) : std::nullopt;
     if (!text) {
       return REGDB_E_READREGDB;
     }

@@ -4,11 +4,11 @@
 #include "mkvorn/host/label.h"
 #include "mkvorn/host/locale.h"
 #include "mkvorn/host/surface.h"
+#include "mkvorn/host/utf.h"
 #include "mkvorn/hosts/automation/dispatch.h"
 #include "mkvorn/hosts/automation/events.h"
 #include "mkvorn/hosts/automation/type_info.h"
 #include "mkvorn/hosts/automation/values.h"
-#include "mkvorn/host/utf.h"
 
 #include <string>
 

@@ -4,10 +4,10 @@
 #include "mkvorn/host/label.h"
 #include "mkvorn/host/locale.h"
 #include "mkvorn/host/surface.h"
+#include "mkvorn/host/utf.h"
 #include "mkvorn/hosts/automation/events.h"
 #include "mkvorn/hosts/automation/object.h"
 #include "mkvorn/hosts/automation/values.h"
-#include "mkvorn/host/utf.h"
 
 #include <string>
 

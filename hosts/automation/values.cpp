@@ -1,8 +1,8 @@
 #include "mkvorn/hosts/automation/values.h"
 
 #include "mkvorn/host/error.h"
-#include "mkvorn/hosts/automation/object.h"
 #include "mkvorn/host/utf.h"
+#include "mkvorn/hosts/automation/object.h"
 
 #include <cstdlib>
 #include <cstring>

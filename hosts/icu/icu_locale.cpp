@@ -26,7 +26,8 @@ namespace {
 constexpr std::string_view kSource = "IcuLocale";
 
 [[noreturn]] void raiseInvalidArgument(std::string_view what) {
-  throw Error(kErrInvalidCall, std::string(describeError(kErrInvalidCall)) + ": " + std::string(what),
+  throw Error(kErrInvalidCall,
+              std::string(describeError(kErrInvalidCall)) + ": " + std::string(what),
               std::string(kSource));
 }
 

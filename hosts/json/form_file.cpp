@@ -335,7 +335,8 @@ class FormReader {
   size_t consumed() const { return static_cast<size_t>(m_furthest - m_text.data()); }
 
   void checkLength(const std::string& value) {
-    if (value.size() > m_limits.MaxStringLength && characterCount(value) > m_limits.MaxStringLength) {
+    if (value.size() > m_limits.MaxStringLength &&
+        characterCount(value) > m_limits.MaxStringLength) {
       failAt(openingQuote(m_text, consumed()), {},
              "a string is longer than the limit of " + grouped(m_limits.MaxStringLength) +
                  " characters");
@@ -369,8 +370,8 @@ class FormReader {
     }
     ++parent.Elements;
     if (parent.IsControls && parent.Elements > m_limits.MaxControls) {
-      fail(std::string(kControlsKey), "holds more than the limit of " +
-                                          grouped(m_limits.MaxControls) + " controls");
+      fail(std::string(kControlsKey),
+           "holds more than the limit of " + grouped(m_limits.MaxControls) + " controls");
     }
     if (parent.Value == nullptr) {
       return nullptr;
@@ -579,7 +580,8 @@ Form buildForm(Json root, const std::string& file, const FormLimits& limits,
     fail({}, "controls", "must be an array of controls");
   }
   if (controls->size() > limits.MaxControls) {
-    fail({}, "controls", "holds more than the limit of " + grouped(limits.MaxControls) + " controls");
+    fail({}, "controls",
+         "holds more than the limit of " + grouped(limits.MaxControls) + " controls");
   }
 
   Form form;
@@ -669,8 +671,9 @@ Json formToJson(const Form& form) {
         !password->get_ref<const std::string&>().empty() && text != properties.end()) {
       *text = "";
     }
-    controls.push_back(Json{
-        {"name", control.Name}, {"caption", control.Caption}, {"properties", std::move(properties)}});
+    controls.push_back(Json{{"name", control.Name},
+                            {"caption", control.Caption},
+                            {"properties", std::move(properties)}});
   }
   Json root{{"title", form.Title}};
   if (form.Separators) {
@@ -687,10 +690,10 @@ void applySeparators(Form& form, const LoadOptions& options, const std::string& 
   const FormSeparators& current = *options.Separators;
   if (!form.Separators) {
     if (options.Warn) {
-      options.Warn(composeMessage(
-          file, 0, 0,
-          "records no separators; its numbers are read as written with decimal \"" +
-              current.Decimal + "\" and thousands \"" + current.Thousands + "\""));
+      options.Warn(
+          composeMessage(file, 0, 0,
+                         "records no separators; its numbers are read as written with decimal \"" +
+                             current.Decimal + "\" and thousands \"" + current.Thousands + "\""));
     }
   } else if (form.Separators->Decimal != current.Decimal ||
              form.Separators->Thousands != current.Thousands) {
@@ -1005,7 +1008,8 @@ class ReplacementFile {
     m_renamed = true;
     // Make the rename itself durable; the file is already in place, so a failure here is not one
     // of the save.
-    const FileDescriptor dir(::open(directoryOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor dir(
+        ::open(directoryOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) {
       ::fsync(dir.get());
     }
@@ -1049,7 +1053,8 @@ bool isNumericMask(std::string_view mask, const FormSeparators& separators) {
   // As the control decides it when the mask is assigned.
   const mask::Separators separatorsOfFile(mkvorn::fromUtf8(separators.Decimal),
                                           mkvorn::fromUtf8(separators.Thousands));
-  return mask::IsNumericMask(separatorsOfFile, mask::MapMask(separatorsOfFile, mkvorn::fromUtf8(mask)));
+  return mask::IsNumericMask(separatorsOfFile,
+                             mask::MapMask(separatorsOfFile, mkvorn::fromUtf8(mask)));
 }
 
 void translateSeparators(FormControl& control, const FormSeparators& from,

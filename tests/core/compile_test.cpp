@@ -2,9 +2,10 @@
 // compilation of an assigned mask on a control of the reference host.
 #include "mkvorn/mask/compile.h"
 
+#include "core/bare_control.h"
 #include "mkvorn/host/error.h"
-#include "mkvorn/mask/state.h"
 #include "mkvorn/host/utf.h"
+#include "mkvorn/mask/state.h"
 #include "mkvorn/mask/text.h"
 #include "mkvorn/mask/value.h"
 
@@ -15,8 +16,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "core/bare_control.h"
 
 namespace {
 

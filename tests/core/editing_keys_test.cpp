@@ -28,9 +28,9 @@ struct NamedKey {
 };
 
 constexpr NamedKey kKeys[] = {
-    {"BS", 8, 0, 8},           {"DEL", 46, 0, -1},        {"SHIFT+HOME", 36, 1, -1},
-    {"CTRL+A", 65, 2, 1},      {"CTRL+C", 67, 2, 3},      {"CTRL+V", 86, 2, 22},
-    {"CTRL+X", 88, 2, 24},     {"CTRL+Y", 89, 2, 25},     {"CTRL+Z", 90, 2, 26},
+    {"BS", 8, 0, 8},       {"DEL", 46, 0, -1},    {"SHIFT+HOME", 36, 1, -1},
+    {"CTRL+A", 65, 2, 1},  {"CTRL+C", 67, 2, 3},  {"CTRL+V", 86, 2, 22},
+    {"CTRL+X", 88, 2, 24}, {"CTRL+Y", 89, 2, 25}, {"CTRL+Z", 90, 2, 26},
 };
 
 int32_t number(std::string_view text) {
@@ -84,13 +84,17 @@ struct ScriptCase {
   int32_t SelLength = 0;
 };
 
-void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const ScriptCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 const ScriptCase kScripts[] = {
     // A paste types the clipboard's characters through the mask.
     {"PasteDate", {"mask=99/99/9999", "clip=24/12/2025", "key=CTRL+V"}, u"24/12/2025", 10},
-    {"PasteTelephone", {"mask=(999) 999-9999", "clip=(030) 987-6543", "key=CTRL+V"},
-     u"(030) 987-6543", 14},
+    {"PasteTelephone",
+     {"mask=(999) 999-9999", "clip=(030) 987-6543", "key=CTRL+V"},
+     u"(030) 987-6543",
+     14},
     {"PasteAmount", {"mask=#.##0,00", "clip=1.234,56", "key=CTRL+V"}, u"1.234,56", 8, true},
     {"PasteSkipsLineBreaks", {"mask=99/99/9999", "clip=24\r\n12", "key=CTRL+V"}, u"24/12/____", 5},
     {"PasteEmptyClipboard", {"mask=99/99/9999", "clip=", "key=CTRL+V"}, u"__/__/____", 0},
@@ -99,44 +103,72 @@ const ScriptCase kScripts[] = {
     // Plain entry keeps the box's own paste.
     {"PastePlain", {"mask=", "clip=a\tb", "key=CTRL+V"}, u"a\tb", 3},
     // Cut: the selection to the clipboard, then a Delete keystroke.
-    {"CutAmount", {"mask=#.##0,00", "settext=123456", "select=2,2", "key=CTRL+X"}, u"14,56", 2,
-     false, u"23"},
-    {"CutDate", {"mask=99/99/9999", "settext=24/12/2025", "select=3,2", "key=CTRL+X"},
-     u"24/__/2025", 5, false, u"12"},
-    {"CopyAmount", {"mask=#.##0,00", "settext=123456", "select=0,5", "key=CTRL+C"}, u"1.234,56",
-     0, false, u"1.234", 5},
+    {"CutAmount",
+     {"mask=#.##0,00", "settext=123456", "select=2,2", "key=CTRL+X"},
+     u"14,56",
+     2,
+     false,
+     u"23"},
+    {"CutDate",
+     {"mask=99/99/9999", "settext=24/12/2025", "select=3,2", "key=CTRL+X"},
+     u"24/__/2025",
+     5,
+     false,
+     u"12"},
+    {"CopyAmount",
+     {"mask=#.##0,00", "settext=123456", "select=0,5", "key=CTRL+C"},
+     u"1.234,56",
+     0,
+     false,
+     u"1.234",
+     5},
     // A new number starts in the integer part.
     {"TypeOverEverything",
-     {"mask=#.##0,00", "type=1234", "type=,", "type=89", "key=SHIFT+HOME", "type=987"}, u"987,00",
+     {"mask=#.##0,00", "type=1234", "type=,", "type=89", "key=SHIFT+HOME", "type=987"},
+     u"987,00",
      3},
     {"TypeIntoEmptyBox", {"mask=#.###,##", "type=12"}, u"12,00", 2},
     {"SelectAllThenType", {"mask=000", "settext=123", "key=CTRL+A", "type=7"}, u"007", 3},
     // Backspace: the caret after the digits that stood before the removed one.
-    {"BackspaceKeepsItsPlace", {"mask=#.##0,00", "settext=876500", "caret=3", "key=BS"},
-     u"865,00", 1},
+    {"BackspaceKeepsItsPlace",
+     {"mask=#.##0,00", "settext=876500", "caret=3", "key=BS"},
+     u"865,00",
+     1},
     {"BackspaceThenDelete",
-     {"mask=#.##0,00", "settext=876500", "caret=3", "key=BS", "key=DEL"}, u"85,00", 1},
-    {"BackspaceFirstDigit", {"mask=#.##0,00", "settext=876500", "caret=1", "key=BS"}, u"765,00",
-     0},
+     {"mask=#.##0,00", "settext=876500", "caret=3", "key=BS", "key=DEL"},
+     u"85,00",
+     1},
+    {"BackspaceFirstDigit", {"mask=#.##0,00", "settext=876500", "caret=1", "key=BS"}, u"765,00", 0},
     // Undo and redo.
     {"UndoTwice",
-     {"mask=#.##0,00", "type=1", "type=2", "type=3", "key=CTRL+Z", "key=CTRL+Z"}, u"1,00", 1},
+     {"mask=#.##0,00", "type=1", "type=2", "type=3", "key=CTRL+Z", "key=CTRL+Z"},
+     u"1,00",
+     1},
     {"UndoTwiceRedoOnce",
      {"mask=#.##0,00", "type=1", "type=2", "type=3", "key=CTRL+Z", "key=CTRL+Z", "key=CTRL+Y"},
-     u"12,00", 2},
-    {"UndoAPaste", {"mask=99/99/9999", "clip=24/12/2025", "key=CTRL+V", "key=CTRL+Z"},
-     u"__/__/____", 0},
-    {"UndoDecimalEntry", {"mask=#.##0,00", "type=12", "type=,", "type=5", "key=CTRL+Z", "type=7"},
-     u"12,70", 4, true},
+     u"12,00",
+     2},
+    {"UndoAPaste",
+     {"mask=99/99/9999", "clip=24/12/2025", "key=CTRL+V", "key=CTRL+Z"},
+     u"__/__/____",
+     0},
+    {"UndoDecimalEntry",
+     {"mask=#.##0,00", "type=12", "type=,", "type=5", "key=CTRL+Z", "type=7"},
+     u"12,70",
+     4,
+     true},
     {"UndoPlain", {"mask=", "type=ab", "key=CTRL+Z", "key=CTRL+Z", "key=CTRL+Y"}, u"a", 1},
     {"UndoWithNothingDone", {"mask=99/99/9999", "key=CTRL+Z"}, u"__/__/____", 0},
     {"NewStepForgetsRedo",
-     {"mask=#.##0,00", "type=1", "type=2", "key=CTRL+Z", "type=5", "key=CTRL+Y"}, u"15,00", 2},
+     {"mask=#.##0,00", "type=1", "type=2", "key=CTRL+Z", "type=5", "key=CTRL+Y"},
+     u"15,00",
+     2},
     {"TextClearsHistory", {"mask=#.##0,00", "type=12", "text=3", "key=CTRL+Z"}, u"3,00", -1},
-    {"SetTextClearsHistory", {"mask=#.##0,00", "type=12", "settext=300", "key=CTRL+Z"}, u"3,00",
+    {"SetTextClearsHistory",
+     {"mask=#.##0,00", "type=12", "settext=300", "key=CTRL+Z"},
+     u"3,00",
      -1},
-    {"MaskClearsHistory", {"mask=#.##0,00", "type=12", "mask=#.##0,00", "key=CTRL+Z"}, u"0,00",
-     -1},
+    {"MaskClearsHistory", {"mask=#.##0,00", "type=12", "mask=#.##0,00", "key=CTRL+Z"}, u"0,00", -1},
 };
 
 class EditingScript : public ::testing::TestWithParam<ScriptCase> {};
@@ -173,12 +205,12 @@ TEST(EditingKeys, PasteIsTypedInsideTheCtrlVKeystroke) {
   run(kb, "clip=1/2");
   kb.take();
   run(kb, "key=CTRL+V");
-  EXPECT_EQ(kb.take(), (std::vector<std::string>{
-                           "KeyDown(86,2)", "KeyPress(22)",                                 //
-                           "KeyDown(49,0)", "Change", "KeyPress(49)", "KeyUp(49,0)",        //
-                           "KeyDown(191,0)", "KeyUp(191,0)",                                //
-                           "KeyDown(50,0)", "Change", "KeyPress(50)", "KeyUp(50,0)",        //
-                           "KeyUp(86,2)"}));
+  EXPECT_EQ(kb.take(),
+            (std::vector<std::string>{"KeyDown(86,2)", "KeyPress(22)",                           //
+                                      "KeyDown(49,0)", "Change", "KeyPress(49)", "KeyUp(49,0)",  //
+                                      "KeyDown(191,0)", "KeyUp(191,0)",                          //
+                                      "KeyDown(50,0)", "Change", "KeyPress(50)", "KeyUp(50,0)",  //
+                                      "KeyUp(86,2)"}));
 }
 
 // A container that sets KeyAscii to 0 cancels the editing keys as it cancels any key.

@@ -36,9 +36,9 @@ TEST(EventRecorder, ShowsEachEventWithItsArgumentsOrHidden) {
   EventRecorder recorder;
   raiseEach(recorder);
   EXPECT_THAT(recorder.take(),
-              ElementsAre("KeyDown(65,1)", "KeyPress(97)", "KeyUp(65,1)", "MouseDown(2,1,12.5,-0.25)",
-                          "MouseMove(2,1,12.5,-0.25)", "MouseUp(2,1,12.5,-0.25)", "Change", "Click",
-                          "DblClick"));
+              ElementsAre("KeyDown(65,1)", "KeyPress(97)", "KeyUp(65,1)",
+                          "MouseDown(2,1,12.5,-0.25)", "MouseMove(2,1,12.5,-0.25)",
+                          "MouseUp(2,1,12.5,-0.25)", "Change", "Click", "DblClick"));
   EXPECT_TRUE(recorder.events().empty());
 
   // Hiding applies to the events recorded from then on.

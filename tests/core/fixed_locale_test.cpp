@@ -1,7 +1,7 @@
 // The fixed-separator locale: formatting with a pattern, strict parsing, and code page 1252.
 #include "mkvorn/host/error.h"
-#include "mkvorn/hosts/reference/reference_host.h"
 #include "mkvorn/host/utf.h"
+#include "mkvorn/hosts/reference/reference_host.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // FormatNumber on compiled numeric states, filled in directly so that the formatting is checked
 // apart from mask compilation.
+#include "mkvorn/host/utf.h"
 #include "mkvorn/mask/number_format.h"
 #include "mkvorn/mask/state.h"
-#include "mkvorn/host/utf.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 
 namespace {
 
+using mkvorn::toUtf8;
 using mkvorn::mask::FormatNumber;
 using mkvorn::mask::State;
-using mkvorn::toUtf8;
 
 // The fields of a compiled numeric mask that formatting reads.
 struct Compiled {

@@ -1,7 +1,7 @@
 // Typing and deleting in the numeric box, key by key through the reference host's keystroke
 // pipeline: the display and caret after each key, DecimalEntry, and the events each key raises.
-#include "mkvorn/hosts/reference/reference_host.h"
 #include "mkvorn/host/utf.h"
+#include "mkvorn/hosts/reference/reference_host.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "mkvorn/host/events.h"
+#include "mkvorn/host/utf.h"
 #include "mkvorn/hosts/reference/instance.h"
 #include "mkvorn/hosts/reference/reference_host.h"
-#include "mkvorn/host/utf.h"
 #include "mkvorn/shell/mask_vorn.h"
 
 #include <cstdint>
@@ -47,9 +47,7 @@ class Keyboard {
   maskVorn& control() { return m_instance.control(); }
   reference::Host& host() { return m_instance.host(); }
   /// The box that the control's state names active.
-  reference::EditBox& box() {
-    return m_instance.activeBox();
-  }
+  reference::EditBox& box() { return m_instance.activeBox(); }
   const mask::State& state() { return control().state(); }
 
   /// Assigns the mask and forgets the events that the assignment raised.

@@ -1,7 +1,7 @@
 // Typing and deleting in the text box, key by key through the reference host's keystroke
 // pipeline: character masks keep the template's shape; plain entry passes every key on.
-#include "mkvorn/hosts/reference/reference_host.h"
 #include "mkvorn/host/utf.h"
+#include "mkvorn/hosts/reference/reference_host.h"
 
 #include <gtest/gtest.h>
 
@@ -262,7 +262,9 @@ struct LockedCase {
   std::u16string_view Keys;
 };
 
-void PrintTo(const LockedCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const LockedCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 const LockedCase kLockedCases[] = {
     {"DateMask", u"99/99/9999", u"12/34/5678", 0, u"9"},

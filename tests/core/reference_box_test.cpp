@@ -2,8 +2,8 @@
 // the order of its notifications, including a change handler that writes the box again.
 #include "mkvorn/host/error.h"
 #include "mkvorn/host/events.h"
-#include "mkvorn/hosts/reference/reference_host.h"
 #include "mkvorn/host/utf.h"
+#include "mkvorn/hosts/reference/reference_host.h"
 #include "mkvorn/mask/text.h"
 
 #include <gmock/gmock.h>
@@ -22,10 +22,10 @@ namespace {
 
 using mkvorn::Error;
 using mkvorn::toUtf8;
-using mkvorn::reference::Clipboard;
-using mkvorn::reference::EditBox;
 using mkvorn::box::EventRecorder;
 using mkvorn::box::FixedLocale;
+using mkvorn::reference::Clipboard;
+using mkvorn::reference::EditBox;
 using mkvorn::reference::Host;
 using testing::ElementsAre;
 namespace keys = mkvorn::host::keys;

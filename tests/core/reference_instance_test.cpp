@@ -1,7 +1,7 @@
 // A control started on its own reference host the way a container starts it.
+#include "mkvorn/host/utf.h"
 #include "mkvorn/hosts/reference/instance.h"
 #include "mkvorn/hosts/reference/reference_host.h"
-#include "mkvorn/host/utf.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,11 +10,11 @@
 
 namespace {
 
-using mkvorn::host::Variant;
 using mkvorn::toUtf8;
 using mkvorn::box::FixedLocale;
-using mkvorn::reference::Instance;
 using mkvorn::box::MemoryPropertyBag;
+using mkvorn::host::Variant;
+using mkvorn::reference::Instance;
 
 const FixedLocale kLocale{u",", u"."};
 

@@ -174,8 +174,8 @@ TEST(ForwardFromBoxes, HiddenArgumentsStayOffTheRecordOnly) {
 
   recorder.setHideArguments(false);
   box.typeChar(u'b');
-  EXPECT_EQ(recorder.take(), (std::vector<std::string>{"KeyDown(66,0)", "KeyPress(98)", "Change",
-                                                       "KeyUp(66,0)"}));
+  EXPECT_EQ(recorder.take(),
+            (std::vector<std::string>{"KeyDown(66,0)", "KeyPress(98)", "Change", "KeyUp(66,0)"}));
 }
 
 // The container changes or cancels a character typed into the numeric box; the box goes on with

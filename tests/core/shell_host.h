@@ -6,8 +6,8 @@
 #include "mkvorn/host/edit_box.h"
 #include "mkvorn/host/error.h"
 #include "mkvorn/host/surface.h"
-#include "mkvorn/hosts/reference/reference_host.h"
 #include "mkvorn/host/utf.h"
+#include "mkvorn/hosts/reference/reference_host.h"
 #include "mkvorn/shell/mask_vorn.h"
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // The control's layout: the surface's scale mode follows the container's unit names, both boxes
 // cover the control on every resize, and the control grows to a box that will not shrink.
+#include "core/shell_host.h"
 #include "mkvorn/host/error.h"
 #include "mkvorn/host/utf.h"
 #include "mkvorn/mask/text.h"
@@ -11,8 +12,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "core/shell_host.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 // Default initialisation, loading and saving of the control's settings through the in-memory
 // property bag: the fixed orders, the conversions of values read, and failures part-way.
+#include "core/shell_host.h"
 #include "mkvorn/host/error.h"
+#include "mkvorn/host/utf.h"
 #include "mkvorn/host/variant.h"
 #include "mkvorn/hosts/reference/instance.h"
 #include "mkvorn/hosts/reference/reference_host.h"
-#include "mkvorn/host/utf.h"
 #include "mkvorn/shell/mask_vorn.h"
 
 #include <gtest/gtest.h>
@@ -15,18 +16,16 @@
 #include <string_view>
 #include <vector>
 
-#include "core/shell_host.h"
-
 namespace {
 
 using mkvorn::maskVorn;
+using mkvorn::toUtf8;
+using mkvorn::box::FixedLocale;
+using mkvorn::box::MemoryPropertyBag;
 using mkvorn::host::Colour;
 using mkvorn::host::Variant;
 using mkvorn::host::VarType;
-using mkvorn::toUtf8;
-using mkvorn::box::FixedLocale;
 using mkvorn::reference::Instance;
-using mkvorn::box::MemoryPropertyBag;
 using mkvorn::tests::LoggedControl;
 using Names = std::vector<std::string>;
 

@@ -1,5 +1,6 @@
 // The simple properties, SetFocus and Refresh: each setter's steps in order, the change reports,
 // the design-time selection, boxes that refuse a value part-way, and the interface table.
+#include "core/shell_host.h"
 #include "mkvorn/host/error.h"
 #include "mkvorn/shell/interface_info.h"
 #include "mkvorn/shell/mask_vorn.h"
@@ -12,8 +13,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "core/shell_host.h"
 
 namespace {
 

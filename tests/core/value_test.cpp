@@ -2,9 +2,10 @@
 // plain mode.
 #include "mkvorn/mask/value.h"
 
+#include "core/bare_control.h"
+#include "mkvorn/host/utf.h"
 #include "mkvorn/mask/compile.h"
 #include "mkvorn/mask/state.h"
-#include "mkvorn/host/utf.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "core/bare_control.h"
 
 namespace {
 

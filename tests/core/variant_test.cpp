@@ -2,8 +2,8 @@
 #include "mkvorn/host/variant.h"
 
 #include "mkvorn/host/error.h"
-#include "mkvorn/hosts/reference/reference_host.h"
 #include "mkvorn/host/utf.h"
+#include "mkvorn/hosts/reference/reference_host.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,9 @@
 
 namespace {
 
+using mkvorn::toUtf8;
 using mkvorn::host::Colour;
 using mkvorn::host::Variant;
-using mkvorn::toUtf8;
 namespace host = mkvorn::host;
 
 enum class Target : uint8_t { String, Double, Boolean, Int32, Int16, Colour };

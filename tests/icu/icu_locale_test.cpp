@@ -1,8 +1,8 @@
 #include "mkvorn/hosts/icu/icu_locale.h"
 
 #include "mkvorn/host/error.h"
-#include "mkvorn/hosts/reference/reference_host.h"
 #include "mkvorn/host/utf.h"
+#include "mkvorn/hosts/reference/reference_host.h"
 #include "mkvorn/shell/mask_vorn.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,8 @@
 // Form files read within bounds: only regular files, no more than the limits allow (size,
 // controls, strings, labels, nesting), and keys that are no setting of the control left out with
 // a warning rather than kept without end.
-#include "mkvorn/hosts/json/form_file.h"
-
 #include "json/file_support.h"
+#include "mkvorn/hosts/json/form_file.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +34,8 @@ std::string formWithControls(size_t count) {
   std::string text = "{\"title\": \"T\", \"controls\": [\n";
   for (size_t i = 0; i < count; ++i) {
     text += i == 0 ? "" : ",\n";
-    text += R"({"name": "C)" + std::to_string(i) +
-            R"(", "caption": "c", "properties": {"Text": "1"}})";
+    text +=
+        R"({"name": "C)" + std::to_string(i) + R"(", "caption": "c", "properties": {"Text": "1"}})";
   }
   return text + "\n]}\n";
 }
@@ -198,12 +197,11 @@ TEST(FormFileBounds, NestingIsLimited) {
   // The layout itself needs five levels: the file, its controls, a control, its properties and
   // a font.
   options.Limits.MaxDepth = 5;
-  EXPECT_NO_THROW(FormFile::load(fs::path(MKVORN_SOURCE_DIR) / "examples/forms/order.json",
-                                 options));
+  EXPECT_NO_THROW(
+      FormFile::load(fs::path(MKVORN_SOURCE_DIR) / "examples/forms/order.json", options));
   options.Limits.MaxDepth = 4;
-  const FormFileError error = errorOf([&] {
-    FormFile::load(fs::path(MKVORN_SOURCE_DIR) / "examples/forms/order.json", options);
-  });
+  const FormFileError error = errorOf(
+      [&] { FormFile::load(fs::path(MKVORN_SOURCE_DIR) / "examples/forms/order.json", options); });
   EXPECT_NE(std::string(error.what()).find("deeper than the limit of 4 levels"), std::string::npos)
       << error.what();
   EXPECT_GT(error.line(), 0);

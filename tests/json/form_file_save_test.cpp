@@ -2,9 +2,8 @@
 // through, hard links split only when agreed, a file changed on disk since it was read not
 // overwritten without asking, temporary files of killed saves cleared away, and passwords never
 // written.
-#include "mkvorn/hosts/json/form_file.h"
-
 #include "json/file_support.h"
+#include "mkvorn/hosts/json/form_file.h"
 
 #include <gtest/gtest.h>
 
@@ -94,8 +93,7 @@ TEST(FormFileSaveLinks, WritesThroughSymbolicLinks) {
     EXPECT_EQ(FormFile::load(link).Title, "New");
     // No temporary file is left, beside the link or beside the target.
     for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
-      EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos)
-          << entry.path();
+      EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
     }
   }
 }
@@ -151,9 +149,9 @@ TEST(FormFileSaveLinks, HardLinkIsSplitOnlyWhenAgreed) {
 
 // Sets the modification time of `path` back to `stamp`'s.
 void restoreModificationTime(const fs::path& path, const json::FileStamp& stamp) {
-  const timespec times[2] = {{0, UTIME_OMIT},
-                             {static_cast<time_t>(stamp.ModifiedSeconds),
-                              static_cast<long>(stamp.ModifiedNanoseconds)}};
+  const timespec times[2] = {
+      {0, UTIME_OMIT},
+      {static_cast<time_t>(stamp.ModifiedSeconds), static_cast<long>(stamp.ModifiedNanoseconds)}};
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
@@ -165,9 +163,11 @@ TEST(FormFileSaveChanges, ChangeSinceLoadIsNotOverwrittenUnasked) {
   };
   const Row kRows[] = {
       {"Unchanged", [](const fs::path&, const json::FileStamp&) {}, false},
-      {"Rewritten", [](const fs::path& path, const json::FileStamp&) {
+      {"Rewritten",
+       [](const fs::path& path, const json::FileStamp&) {
          writeFile(path, textOf("Someone else's, longer"));
-       }, true},
+       },
+       true},
       // The same size and modification time: only the content tells.
       {"SameSizeAndTime",
        [](const fs::path& path, const json::FileStamp& loaded) {
@@ -217,7 +217,8 @@ TEST(FormFileSaveChanges, ChangeSinceLoadIsNotOverwrittenUnasked) {
       EXPECT_TRUE(conflict.changedOnDisk());
       EXPECT_EQ(conflict.otherNames(), 0U);
       EXPECT_EQ(conflict.file(), path.string());
-      EXPECT_EQ(conflict.reason(), "not saved: it was changed on disk since it was read or last saved");
+      EXPECT_EQ(conflict.reason(),
+                "not saved: it was changed on disk since it was read or last saved");
     }
     EXPECT_EQ(readFile(path), before);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"form.json"});

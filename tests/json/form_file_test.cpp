@@ -2,15 +2,14 @@
 // malformed or of the wrong shape, and saves that fail part-way.
 #include "mkvorn/hosts/json/form_file.h"
 
+#include "json/file_support.h"
 #include "mkvorn/host/error.h"
 #include "mkvorn/host/font.h"
+#include "mkvorn/host/utf.h"
 #include "mkvorn/hosts/json/json_property_bag.h"
 #include "mkvorn/hosts/reference/instance.h"
 #include "mkvorn/hosts/reference/reference_host.h"
-#include "mkvorn/host/utf.h"
 #include "mkvorn/shell/mask_vorn.h"
-
-#include "json/file_support.h"
 
 #include <gtest/gtest.h>
 
@@ -292,8 +291,8 @@ constexpr MalformedCase kMalformedCases[] = {
     {"BrokenUtf8", "{\"title\": \"\xFF\", \"controls\": []}", "", "", 1, 12, "UTF-8"},
     {"NulByte", "{\"title\": \"T\0x\", \"controls\": []}"sv, "", "", 1, 13, "NUL"},
     {"NulBetweenValues", "{\"title\": \"T\",\n \0 \"controls\": []}"sv, "", "", 2, 2, "NUL"},
-    {"DuplicateTopKey", "{\"title\": \"T\",\n \"title\": \"U\", \"controls\": []}", "", "title",
-     2, 2, "twice in one object (first on line 1)"},
+    {"DuplicateTopKey", "{\"title\": \"T\",\n \"title\": \"U\", \"controls\": []}", "", "title", 2,
+     2, "twice in one object (first on line 1)"},
     {"DuplicatePropertyKey", CONTROL_A("{\"Text\": \"a\",\n\n  \"Text\": \"b\"}"), "", "Text", 3, 3,
      "first on line 1"},
     {"DuplicateKeyEscaped", "{\"title\": \"T\", \"ti\\u0074le\": \"U\", \"controls\": []}", "",

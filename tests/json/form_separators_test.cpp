@@ -1,8 +1,7 @@
 // The separators a form file records, and the numeric texts it translates on loading so that a
 // value saved under one locale is the same number under another.
-#include "mkvorn/hosts/json/form_file.h"
-
 #include "mkvorn/host/utf.h"
+#include "mkvorn/hosts/json/form_file.h"
 #include "mkvorn/hosts/json/json_property_bag.h"
 #include "mkvorn/hosts/reference/instance.h"
 #include "mkvorn/hosts/reference/reference_host.h"
@@ -41,10 +40,23 @@ TEST(FormSeparators, LearnedAsTheControlLearnsThem) {
 
 // Which masks are numeric is the control's own decision; the file layer must agree with it.
 TEST(FormSeparators, NumericMasksAsTheControlDecides) {
-  const std::u16string_view kMasks[] = {
-      u"#.##0,00", u"#,##0.00", u"99/99/9999", u"", u"   ", u"XXXX", u"0", u"Z9", u"#.##0,00 ",
-      u" #.##0,00", u"(999) 999-9999", u"999.999.999-99", u"#\u2019##0.00", u"?", u"#a",
-      u"##,#", u"..,,"};
+  const std::u16string_view kMasks[] = {u"#.##0,00",
+                                        u"#,##0.00",
+                                        u"99/99/9999",
+                                        u"",
+                                        u"   ",
+                                        u"XXXX",
+                                        u"0",
+                                        u"Z9",
+                                        u"#.##0,00 ",
+                                        u" #.##0,00",
+                                        u"(999) 999-9999",
+                                        u"999.999.999-99",
+                                        u"#\u2019##0.00",
+                                        u"?",
+                                        u"#a",
+                                        u"##,#",
+                                        u"..,,"};
   for (const FormSeparators& separators : {kGerman, kEnglish, kFrench, kSwiss}) {
     const FixedLocale locale(mkvorn::fromUtf8(separators.Decimal),
                              mkvorn::fromUtf8(separators.Thousands));
@@ -75,15 +87,13 @@ TEST(FormSeparators, NumericTextsAreTranslated) {
   const TranslateCase kCases[] = {
       {"GermanToEnglish", "#.##0,00", "61.250,00", &kGerman, &kEnglish, "61,250.00"},
       {"EnglishToGerman", "#.##0,00", "9,876.50", &kEnglish, &kGerman, "9.876,50"},
-      {"GermanToFrench", "#.##0,00", "1.234.567,89", &kGerman, &kFrench,
-       "1\u202F234\u202F567,89"},
+      {"GermanToFrench", "#.##0,00", "1.234.567,89", &kGerman, &kFrench, "1\u202F234\u202F567,89"},
       {"FrenchToSwiss", "#.##0,00", "1\u202F234,50", &kFrench, &kSwiss, "1\u2019234.50"},
       {"SwissToEnglish", "#.##0,00", "-1\u2019234.50", &kSwiss, &kEnglish, "-1,234.50"},
       {"Same", "#.##0,00", "1.234,50", &kGerman, &kGerman, "1.234,50"},
       {"NoSeparators", "#0", "42", &kGerman, &kEnglish, "42"},
       // The literals of a character mask and plain text are the user's.
-      {"CharacterMask", "999.999.999-99", "123.456.789-09", &kGerman, &kEnglish,
-       "123.456.789-09"},
+      {"CharacterMask", "999.999.999-99", "123.456.789-09", &kGerman, &kEnglish, "123.456.789-09"},
       {"PlainEntry", "", "1.234,50", &kGerman, &kEnglish, "1.234,50"},
       {"LeadingBlank", " #.##0,00", "1.234,50", &kGerman, &kEnglish, "1.234,50"},
   };

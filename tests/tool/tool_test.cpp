@@ -356,8 +356,7 @@ TEST_P(SeparatorTest, AcceptedOrRefusedByEveryCommand) {
   const std::vector<std::string> separators{"--decimal", c.Decimal, "--thousands", c.Thousands};
   std::vector<std::vector<std::string>> commands{
       play({"mask=#.##0,00", "type=1234"}, separators),
-      {"format", "--mask", "#.##0,00", "--decimal", c.Decimal, "--thousands", c.Thousands,
-       "1234"}};
+      {"format", "--mask", "#.##0,00", "--decimal", c.Decimal, "--thousands", c.Thousands, "1234"}};
 #ifdef MKVORN_TOOL_FORM
   // The form command checks its options before it reads its file.
   commands.push_back(

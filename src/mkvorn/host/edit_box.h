@@ -2,12 +2,12 @@
 // must show and writes it back; everything it relies on from a box is listed here.
 #pragma once
 
+#include "mkvorn/host/colour.h"
+#include "mkvorn/host/font.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "mkvorn/host/colour.h"
-#include "mkvorn/host/font.h"
 
 namespace mkvorn::host {
 

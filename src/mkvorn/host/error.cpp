@@ -30,7 +30,9 @@ Error Error::fromNumber(int32_t number, std::string source) {
   return {number, std::string(describeError(number)), std::move(source)};
 }
 
-void raiseError(int32_t number) { throw Error::fromNumber(number); }
+void raiseError(int32_t number) {
+  throw Error::fromNumber(number);
+}
 
 int16_t toInt16Checked(int64_t value) {
   if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max()) {

@@ -1,9 +1,9 @@
 // The container's store of a control's design-time settings.
 #pragma once
 
-#include <string_view>
-
 #include "mkvorn/host/variant.h"
+
+#include <string_view>
 
 namespace mkvorn::host {
 

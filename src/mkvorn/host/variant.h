@@ -3,12 +3,12 @@
 // cannot be converted, error 6 "Overflow" for one that does not fit.
 #pragma once
 
+#include "mkvorn/host/colour.h"
+#include "mkvorn/host/font.h"
+
 #include <cstdint>
 #include <string>
 #include <variant>
-
-#include "mkvorn/host/colour.h"
-#include "mkvorn/host/font.h"
 
 namespace mkvorn::host {
 
@@ -24,14 +24,14 @@ class Variant {
       std::variant<std::monostate, int16_t, int32_t, double, bool, std::u16string, Colour, FontRef>;
 
   Variant() = default;
-  Variant(int16_t v) : m_value(v) {}            // NOLINT(google-explicit-constructor)
-  Variant(int32_t v) : m_value(v) {}            // NOLINT(google-explicit-constructor)
-  Variant(double v) : m_value(v) {}             // NOLINT(google-explicit-constructor)
-  Variant(bool v) : m_value(v) {}               // NOLINT(google-explicit-constructor)
-  Variant(std::u16string v) : m_value(std::move(v)) {}  // NOLINT(google-explicit-constructor)
+  Variant(int16_t v) : m_value(v) {}                          // NOLINT(google-explicit-constructor)
+  Variant(int32_t v) : m_value(v) {}                          // NOLINT(google-explicit-constructor)
+  Variant(double v) : m_value(v) {}                           // NOLINT(google-explicit-constructor)
+  Variant(bool v) : m_value(v) {}                             // NOLINT(google-explicit-constructor)
+  Variant(std::u16string v) : m_value(std::move(v)) {}        // NOLINT(google-explicit-constructor)
   Variant(const char16_t* v) : m_value(std::u16string(v)) {}  // NOLINT(google-explicit-constructor)
-  Variant(Colour v) : m_value(v) {}             // NOLINT(google-explicit-constructor)
-  Variant(FontRef v) : m_value(std::move(v)) {}  // NOLINT(google-explicit-constructor)
+  Variant(Colour v) : m_value(v) {}                           // NOLINT(google-explicit-constructor)
+  Variant(FontRef v) : m_value(std::move(v)) {}               // NOLINT(google-explicit-constructor)
 
   VarType type() const { return static_cast<VarType>(m_value.index()); }
   bool isEmpty() const { return type() == VarType::Empty; }

@@ -38,9 +38,8 @@ void compileNumeric(CompiledMask& compiled, const Separators& separators) {
   compiled.ReversedMask = ReverseString(compiled.MappedMask);
   const std::u16string& reversed = compiled.ReversedMask;
 
-  const size_t decimalAt = separators.decimal().size() == 1
-                               ? reversed.find(separators.decimal()[0])
-                               : std::u16string::npos;
+  const size_t decimalAt = separators.decimal().size() == 1 ? reversed.find(separators.decimal()[0])
+                                                            : std::u16string::npos;
   compiled.DecimalPlaces = decimalAt == std::u16string::npos
                                ? int16_t{0}
                                : toInt16Checked(static_cast<int64_t>(decimalAt));

@@ -1,11 +1,11 @@
 // The mask language and the compilation of an assigned mask.
 #pragma once
 
+#include "mkvorn/mask/compiled_mask.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "mkvorn/mask/compiled_mask.h"
 
 namespace mkvorn::mask {
 
@@ -26,8 +26,8 @@ bool AcceptsKey(std::u16string_view mask, int64_t pos, int16_t KeyAscii);
 bool NeedsTemplate(std::u16string_view mask);
 
 /// The Mask property written: compiles `NewMask` under the control's separators, applies the
-/// result to its state and boxes and shows the empty display. Error 6 for a mask longer than 32,767 characters; error 13 when the capacity text of
-/// a numeric mask cannot be converted.
+/// result to its state and boxes and shows the empty display. Error 6 for a mask longer than 32,767
+/// characters; error 13 when the capacity text of a numeric mask cannot be converted.
 void writeMask(Control& ctl, std::u16string_view NewMask);
 
 }  // namespace mkvorn::mask

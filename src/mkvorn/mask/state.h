@@ -2,9 +2,6 @@
 // control reads and writes the record through these field names.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
 #include "mkvorn/host/colour.h"
 #include "mkvorn/host/edit_box.h"
 #include "mkvorn/host/events.h"
@@ -15,6 +12,9 @@
 #include "mkvorn/host/surface.h"
 #include "mkvorn/mask/compiled_mask.h"
 #include "mkvorn/mask/edit_history.h"
+
+#include <cstdint>
+#include <string>
 
 namespace mkvorn::mask {
 

@@ -1,8 +1,8 @@
 #include "mkvorn/mask/text.h"
 
-#include <algorithm>
-
 #include "mkvorn/mask/state.h"
+
+#include <algorithm>
 
 namespace mkvorn::mask {
 
@@ -62,6 +62,5 @@ bool IsMaskSeparatorAt(std::u16string_view text, int64_t pos) {
   const std::u16string_view ch = charAt(text, pos);
   return ch == u"." || ch == u",";
 }
-
 
 }  // namespace mkvorn::mask

@@ -20,7 +20,9 @@ constexpr std::u16string_view charAt(std::u16string_view text, int64_t pos) {
 }
 
 /// The length of `text` as a signed number, for arithmetic with positions.
-constexpr int64_t len(std::u16string_view text) { return static_cast<int64_t>(text.size()); }
+constexpr int64_t len(std::u16string_view text) {
+  return static_cast<int64_t>(text.size());
+}
 
 /// The first `n` characters (all of them when `n` exceeds the length; none for n <= 0).
 std::u16string_view left(std::u16string_view text, int64_t n);

@@ -1,7 +1,6 @@
 #include "mkvorn/mask/value.h"
 
 #include "mkvorn/host/error.h"
-
 #include "mkvorn/mask/number_format.h"
 #include "mkvorn/mask/state.h"
 #include "mkvorn/mask/text.h"
@@ -224,8 +223,8 @@ void writeNumericValue(Control& ctl, double value) {
   // The shortest decimal text that reads back as `value`, rounded as it is written: 2.675 to two
   // places is 2.68, as a person rounds the number they see.
   std::array<char, 400> buffer{};
-  const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                     std::chars_format::fixed);
+  const auto written =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
   const std::string_view text(buffer.data(), static_cast<size_t>(written.ptr - buffer.data()));
   const size_t point = text.find('.');
   std::string integer(text.substr(0, point));

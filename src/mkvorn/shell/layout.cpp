@@ -18,8 +18,14 @@ struct UnitScaleMode {
 
 // The container's unit names, compared exactly in this order.
 constexpr std::array<UnitScaleMode, 8> kUnitScaleModes{{
-    {u"User", 0},      {u"Twip", 1}, {u"Point", 2},     {u"Pixel", 3},
-    {u"Character", 4}, {u"Inch", 5}, {u"Milimeter", 6}, {u"Centimeter", 7},
+    {u"User", 0},
+    {u"Twip", 1},
+    {u"Point", 2},
+    {u"Pixel", 3},
+    {u"Character", 4},
+    {u"Inch", 5},
+    {u"Milimeter", 6},
+    {u"Centimeter", 7},
 }};
 
 // Twips, for a container whose units are unknown.

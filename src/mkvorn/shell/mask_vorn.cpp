@@ -27,7 +27,9 @@ void maskVorn::UserControl_Initialize() {
 
 void maskVorn::UserControl_Terminate() {}
 
-std::u16string maskVorn::Text() const { return mask::readText(m_ctl); }
+std::u16string maskVorn::Text() const {
+  return mask::readText(m_ctl);
+}
 // A new text or mask starts a new edit history: the steps before it no longer apply.
 void maskVorn::Text(std::u16string_view NewText) {
   m_ctl.History.clear();
@@ -37,21 +39,31 @@ void maskVorn::Mask(std::u16string_view NewMask) {
   m_ctl.History.clear();
   mask::writeMask(m_ctl, NewMask);
 }
-std::u16string maskVorn::GetText() const { return mask::GetText(m_ctl); }
+std::u16string maskVorn::GetText() const {
+  return mask::GetText(m_ctl);
+}
 void maskVorn::SetText(std::u16string_view sText) {
   m_ctl.History.clear();
   mask::SetText(m_ctl, sText);
 }
 
-std::optional<double> maskVorn::Value() const { return mask::numericValue(m_ctl); }
+std::optional<double> maskVorn::Value() const {
+  return mask::numericValue(m_ctl);
+}
 void maskVorn::SetValue(double dValue) {
   m_ctl.History.clear();
   mask::writeNumericValue(m_ctl, dValue);
 }
-bool maskVorn::IsComplete() const { return mask::isComplete(m_ctl); }
+bool maskVorn::IsComplete() const {
+  return mask::isComplete(m_ctl);
+}
 
-bool maskVorn::canUndo() const { return m_ctl.History.canUndo(); }
-bool maskVorn::canRedo() const { return m_ctl.History.canRedo(); }
+bool maskVorn::canUndo() const {
+  return m_ctl.History.canUndo();
+}
+bool maskVorn::canRedo() const {
+  return m_ctl.History.canRedo();
+}
 
 // The edit history takes the active box's state when the outermost keystroke starts (its
 // key-down) and compares it when the keystroke ends (its key-up). An error ends the keystroke.
@@ -101,8 +113,12 @@ void maskVorn::txtText_MouseMove(int16_t& Button, int16_t& Shift, float& X, floa
 void maskVorn::txtText_MouseUp(int16_t& Button, int16_t& Shift, float& X, float& Y) {
   m_ctl.events().MouseUp(Button, Shift, X, Y);
 }
-void maskVorn::txtText_Click() { m_ctl.events().Click(); }
-void maskVorn::txtText_DblClick() { m_ctl.events().DblClick(); }
+void maskVorn::txtText_Click() {
+  m_ctl.events().Click();
+}
+void maskVorn::txtText_DblClick() {
+  m_ctl.events().DblClick();
+}
 
 // txtNumber notifications.
 void maskVorn::txtNumber_Change() {
@@ -128,26 +144,32 @@ void maskVorn::txtNumber_MouseMove(int16_t& Button, int16_t& Shift, float& X, fl
 void maskVorn::txtNumber_MouseUp(int16_t& Button, int16_t& Shift, float& X, float& Y) {
   m_ctl.events().MouseUp(Button, Shift, X, Y);
 }
-void maskVorn::txtNumber_Click() { m_ctl.events().Click(); }
-void maskVorn::txtNumber_DblClick() { m_ctl.events().DblClick(); }
+void maskVorn::txtNumber_Click() {
+  m_ctl.events().Click();
+}
+void maskVorn::txtNumber_DblClick() {
+  m_ctl.events().DblClick();
+}
 
 // Each box's notifications go to the handlers named after that box.
-#define MKVORN_ROUTE(name, params, args)                         \
-  template <bool IsNumberBox>                                    \
-  void maskVorn::BoxEvents<IsNumberBox>::name params {           \
-    if constexpr (IsNumberBox) {                                 \
-      m_owner.txtNumber_##name args;                             \
-    } else {                                                     \
-      m_owner.txtText_##name args;                               \
-    }                                                            \
+#define MKVORN_ROUTE(name, params, args)               \
+  template <bool IsNumberBox>                          \
+  void maskVorn::BoxEvents<IsNumberBox>::name params { \
+    if constexpr (IsNumberBox) {                       \
+      m_owner.txtNumber_##name args;                   \
+    } else {                                           \
+      m_owner.txtText_##name args;                     \
+    }                                                  \
   }
 MKVORN_ROUTE(Change, (), ())
-MKVORN_ROUTE(KeyDown, (int16_t & KeyCode, int16_t & Shift), (KeyCode, Shift))
+MKVORN_ROUTE(KeyDown, (int16_t & KeyCode, int16_t& Shift), (KeyCode, Shift))
 MKVORN_ROUTE(KeyPress, (int16_t & KeyAscii), (KeyAscii))
-MKVORN_ROUTE(KeyUp, (int16_t & KeyCode, int16_t & Shift), (KeyCode, Shift))
-MKVORN_ROUTE(MouseDown, (int16_t & Button, int16_t & Shift, float& X, float& Y), (Button, Shift, X, Y))
-MKVORN_ROUTE(MouseMove, (int16_t & Button, int16_t & Shift, float& X, float& Y), (Button, Shift, X, Y))
-MKVORN_ROUTE(MouseUp, (int16_t & Button, int16_t & Shift, float& X, float& Y), (Button, Shift, X, Y))
+MKVORN_ROUTE(KeyUp, (int16_t & KeyCode, int16_t& Shift), (KeyCode, Shift))
+MKVORN_ROUTE(MouseDown, (int16_t & Button, int16_t& Shift, float& X, float& Y),
+             (Button, Shift, X, Y))
+MKVORN_ROUTE(MouseMove, (int16_t & Button, int16_t& Shift, float& X, float& Y),
+             (Button, Shift, X, Y))
+MKVORN_ROUTE(MouseUp, (int16_t & Button, int16_t& Shift, float& X, float& Y), (Button, Shift, X, Y))
 MKVORN_ROUTE(Click, (), ())
 MKVORN_ROUTE(DblClick, (), ())
 #undef MKVORN_ROUTE

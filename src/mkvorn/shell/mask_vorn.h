@@ -2,17 +2,17 @@
 // persistence of its settings and its layout in the container.
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <string_view>
-
 #include "mkvorn/host/colour.h"
 #include "mkvorn/host/events.h"
 #include "mkvorn/host/font.h"
 #include "mkvorn/host/property_bag.h"
 #include "mkvorn/host/site.h"
 #include "mkvorn/mask/state.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace mkvorn {
 
