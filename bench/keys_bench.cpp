@@ -14,8 +14,8 @@
 
 namespace {
 
-using mkvorn::reference::EditBox;
 using mkvorn::box::FixedLocale;
+using mkvorn::reference::EditBox;
 using mkvorn::reference::Instance;
 
 /// `count` digits typed one after another from where the caret is, then `backspaces` presses
@@ -38,8 +38,7 @@ void runCycles(benchmark::State& state, std::u16string_view mask, Cycle cycle) {
   FixedLocale locale(u",", u".");
   Instance instance(locale);
   instance->Mask(mask);
-  EditBox& box =
-      instance.activeBox();
+  EditBox& box = instance.activeBox();
   const std::u16string empty = box.text();
   const int32_t maxLength = box.maxLength();
   box.setSelStart(0);

@@ -24,11 +24,6 @@
 #  include <QLineEdit>
 #endif
 
-#include <valgrind/callgrind.h>
-
-#include <malloc.h>
-#include <unistd.h>
-
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -44,6 +39,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <malloc.h>
+#include <unistd.h>
+#include <valgrind/callgrind.h>
 
 // ---------------------------------------------------------------------------------------------
 // Every allocation through operator new is counted, so that a keystroke can be checked to
@@ -108,8 +107,7 @@ class Counter {
       }
     }
     if (!dump.eof() && total == 0) {
-      std::fprintf(stderr, "mkvorn_instructions: no counts in %s.%d\n", m_outFile.c_str(),
-                   m_dumps);
+      std::fprintf(stderr, "mkvorn_instructions: no counts in %s.%d\n", m_outFile.c_str(), m_dumps);
       std::exit(2);
     }
     return total;
@@ -162,7 +160,9 @@ void report(std::string what, std::string figure, std::string goal, bool met) {
 }
 
 void printReport() {
-  std::printf("| What | Figure | Goal | |\n|---|---|---|---|\n");
+  std::printf(
+      "| Per key or per creation | Figure (instructions unless named) | Goal | |\n"
+      "|---|---|---|---|\n");
   for (const Line& line : g_lines) {
     std::printf("| %s | %s | %s | %s |\n", line.What.c_str(), line.Figure.c_str(),
                 line.Goal.c_str(), line.Met ? "met" : "MISSED");
@@ -333,41 +333,41 @@ size_t recorderHeap(int events) {
 void measureReferenceHost(Counter& counter) {
   const box::FixedLocale fixedLocale(u",", u".");
   const KeyCost fixedMoney = moneyDigits(counter, fixedLocale, "money-fixed");
-  report("Reference host, `#.##0,00`, one typed digit (0,00 to 1.234,00), fixed separators",
-         grouped(fixedMoney.Instructions) + " instructions, " + fixed(fixedMoney.Allocations, 2) +
-             " heap allocations",
-         "<= 2,000", fixedMoney.Instructions <= 2000);
+  report(
+      "Reference host, `#.##0,00`, a digit typed (0,00 to 1.234,00), fixed separators",
+      grouped(fixedMoney.Instructions) + ", " + fixed(fixedMoney.Allocations, 0) + " allocations",
+      "<= 2,000", fixedMoney.Instructions <= 2000);
 
 #ifdef MKVORN_INSTRUCTIONS_ICU
   const mkvorn::icu::IcuLocale german("de_DE");
   const KeyCost icuMoney = moneyDigits(counter, german, "money-icu");
   const double icuRatio = icuMoney.Instructions / fixedMoney.Instructions;
   report("The same with the ICU locale de_DE",
-         grouped(icuMoney.Instructions) + " instructions (" + fixed(icuRatio, 2) + " x fixed)",
-         "<= 1.1 x fixed", icuRatio <= 1.1);
+         grouped(icuMoney.Instructions) + ": " + fixed(icuRatio, 2) + " x fixed", "<= 1.1 x fixed",
+         icuRatio <= 1.1);
 #endif
 
   const KeyCost numeric = numeric255Digit(counter, fixedLocale);
-  report("Numeric mask of 255 digit positions, one digit",
-         grouped(numeric.Instructions) + " instructions, " + fixed(numeric.Allocations, 2) +
-             " heap allocations",
+  report("Numeric mask of 255 digit positions, a digit typed",
+         grouped(numeric.Instructions) + ", " + fixed(numeric.Allocations, 0) + " allocations",
          "<= 10,000", numeric.Instructions <= 10000);
 
   uint64_t steady = allocationsOfSteadyTyping(fixedLocale);
 #ifdef MKVORN_INSTRUCTIONS_ICU
   steady += allocationsOfSteadyTyping(german);
 #endif
-  report("Heap allocations of keystrokes into boxes that do not grow (date digits, 0,00 to 5,25, "
-         "255-digit display)",
-         std::to_string(steady), "0", steady == 0);
+  report(
+      "Heap allocations of keys typed into boxes that do not grow (a date, 0,00 to 5,25, "
+      "255 digits)",
+      std::to_string(steady), "0", steady == 0);
 
   const double fixedCreation = creation(counter, fixedLocale, "create-fixed");
 #ifdef MKVORN_INSTRUCTIONS_ICU
   const double icuCreation = creation(counter, german, "create-icu");
   const double creationRatio = icuCreation / fixedCreation;
   report("Creating one control with the ICU locale de_DE",
-         grouped(icuCreation) + " instructions vs " + grouped(fixedCreation) +
-             " with fixed separators (" + fixed(creationRatio, 2) + " x)",
+         grouped(icuCreation) + " vs " + grouped(fixedCreation) +
+             " fixed: " + fixed(creationRatio, 2) + " x",
          "<= 2 x fixed", creationRatio <= 2);
 #else
   report("Creating one control with fixed separators", grouped(fixedCreation) + " instructions",
@@ -376,7 +376,7 @@ void measureReferenceHost(Counter& counter) {
 
   const size_t small = recorderHeap(10'000);
   const size_t large = recorderHeap(100'000);
-  report("Event recorder, heap kept after 10^4 and 10^5 keystrokes nobody took",
+  report("Event recorder, heap kept after 10^4 and 10^5 keystrokes that nobody took",
          fixed(static_cast<double>(small) / 1024, 1) + " KB, " +
              fixed(static_cast<double>(large) / 1024, 1) + " KB",
          "bounded", large <= small + 1024);
@@ -436,9 +436,8 @@ void measureTerminal(Counter& counter) {
   const double large = formKeystroke(counter, writeForm(dir, 200), locale, "form-1000");
   fs::remove_all(dir);
   const double ratio = large / small;
-  report("Terminal form, one keystroke and the redraw's modified question, 1,000-control form",
-         grouped(large) + " instructions vs " + grouped(small) + " on the 5-control form (" +
-             fixed(ratio, 2) + " x)",
+  report("Terminal form of 1,000 controls, a key typed and the redraw's modified()",
+         grouped(large) + " vs " + grouped(small) + " for 5 controls: " + fixed(ratio, 2) + " x",
          "<= 1.5 x the 5-control form", ratio <= 1.5);
 }
 #endif
@@ -576,14 +575,29 @@ void measureQtTyping(Counter& counter) {
     QString InputMask;
   };
   const std::vector<State> states = {
-      {"fresh", {"qt-fresh", nothing, "01022024", nothing},
-       {"qle-fresh", nothing, "01022024", nothing}, true, kDate, QStringLiteral("99/99/9999")},
-      {"after Home", {"qt-home", home, "01022024", nothing},
-       {"qle-home", home, "01022024", nothing}, false, kDate, QStringLiteral("99/99/9999")},
-      {"after arrows", {"qt-arrows", arrows, "01022024", nothing},
-       {"qle-arrows", arrows, "01022024", nothing}, false, kDate, QStringLiteral("99/99/9999")},
-      {"amounts", {"qt-amounts", nothing, "1234", backspaces, false},
-       {"qle-amounts", nothing, "1234", clearLineEdit, false}, false, kMoney,
+      {"fresh",
+       {"qt-fresh", nothing, "01022024", nothing},
+       {"qle-fresh", nothing, "01022024", nothing},
+       true,
+       kDate,
+       QStringLiteral("99/99/9999")},
+      {"after Home",
+       {"qt-home", home, "01022024", nothing},
+       {"qle-home", home, "01022024", nothing},
+       false,
+       kDate,
+       QStringLiteral("99/99/9999")},
+      {"after arrows",
+       {"qt-arrows", arrows, "01022024", nothing},
+       {"qle-arrows", arrows, "01022024", nothing},
+       false,
+       kDate,
+       QStringLiteral("99/99/9999")},
+      {"amounts",
+       {"qt-amounts", nothing, "1234", backspaces, false},
+       {"qle-amounts", nothing, "1234", clearLineEdit, false},
+       false,
+       kMoney,
        QStringLiteral("9.999,99")},
   };
   for (const State& state : states) {
@@ -591,15 +605,14 @@ void measureQtTyping(Counter& counter) {
         counter, state.Control.Name, state.Control, [&] { return controlWith(state.Mask); },
         state.Fresh);
     const QtCost lineEdit = qtTyping(
-        counter, state.LineEdit.Name, state.LineEdit,
-        [&] { return lineEditWith(state.InputMask); }, state.Fresh);
+        counter, state.LineEdit.Name, state.LineEdit, [&] { return lineEditWith(state.InputMask); },
+        state.Fresh);
     const double ratio = control.Instructions / lineEdit.Instructions;
-    report(std::string("Qt widget, ") + mkvorn::toUtf8(state.Mask) + ", digits into a focused " +
-               "widget, " + state.What,
+    report(std::string("Qt widget, `") + mkvorn::toUtf8(state.Mask) + "`, digits into the " +
+               "focused widget, " + state.What,
            grouped(control.Instructions) + " vs " + grouped(lineEdit.Instructions) +
-               " per key for a QLineEdit with input mask " + state.InputMask.toStdString() +
-               ": " + fixed(ratio, 2) + " x; " + fixed(control.TextWrites, 2) +
-               " QLineEdit text writes per key",
+               " (QLineEdit, mask `" + state.InputMask.toStdString() + "`): " + fixed(ratio, 2) +
+               " x; " + fixed(control.TextWrites, 2) + " text writes",
            "<= 1.05 x", ratio <= 1.05);
   }
 }
@@ -634,11 +647,11 @@ void measureQtCreation(Counter& counter) {
   });
   const double instructionRatio = control.Instructions / lineEdit.Instructions;
   const double heapRatio = control.Heap / lineEdit.Heap;
-  report("Creating one MaskVornWidget with mask 99/99/9999",
-         grouped(control.Instructions) + " instructions, " + fixed(control.Heap / 1024, 1) +
-             " KB heap vs " + grouped(lineEdit.Instructions) + " / " +
-             fixed(lineEdit.Heap / 1024, 1) + " KB for a QLineEdit with input mask 99/99/9999 (" +
-             fixed(instructionRatio, 2) + " x, " + fixed(heapRatio, 2) + " x)",
+  report("Creating one MaskVornWidget, mask `99/99/9999`",
+         grouped(control.Instructions) + ", " + fixed(control.Heap / 1024, 1) + " KB vs " +
+             grouped(lineEdit.Instructions) + ", " + fixed(lineEdit.Heap / 1024, 1) +
+             " KB (QLineEdit, same mask): " + fixed(instructionRatio, 2) + " x, " +
+             fixed(heapRatio, 2) + " x",
          "<= 1.5 x in both", instructionRatio <= 1.5 && heapRatio <= 1.5);
 }
 #endif

@@ -125,9 +125,8 @@ int main(int argc, char** argv) {
   const double control = reporter.time("BM_TypeDateIntoControl");
   const double lineEdit = reporter.time("BM_TypeDateIntoMaskedLineEdit");
   if (control > 0 && lineEdit > 0) {
-    std::printf(
-        "\nmaskVorn widget / QLineEdit with input mask: %.2f times the cost per digit\n",
-        control / lineEdit);
+    std::printf("\nmaskVorn widget / QLineEdit with input mask: %.2f times the cost per digit\n",
+                control / lineEdit);
   }
   return 0;
 }

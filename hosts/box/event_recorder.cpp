@@ -43,9 +43,9 @@ void EventRecorder::grow(const Record& entry) {
 }
 
 std::string EventRecorder::text(const Record& record) {
-  static constexpr std::array<std::string_view, 9> kNames = {
-      "Change", "KeyDown", "KeyPress", "KeyUp", "MouseDown", "MouseMove", "MouseUp", "Click",
-      "DblClick"};
+  static constexpr std::array<std::string_view, 9> kNames = {"Change",  "KeyDown",   "KeyPress",
+                                                             "KeyUp",   "MouseDown", "MouseMove",
+                                                             "MouseUp", "Click",     "DblClick"};
   std::string text(kNames[static_cast<size_t>(record.What)]);
   switch (record.What) {
     case Kind::Change:
