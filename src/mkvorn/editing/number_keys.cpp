@@ -209,14 +209,25 @@ void txtNumber_KeyDown(mask::Control& ctl, int16_t& KeyCode, int16_t& Shift) {
 
 namespace {
 
-/// Room for one of the texts that a typed digit works on, kept from one digit to the next, so
-/// that typing allocates nothing once the room has grown to the display's length; `fill` writes
-/// the text into it.
-template <class Fill>
-std::u16string& reusedText(size_t which, Fill&& fill) {
+/// Room for the two texts a typed digit works on (the display and the working text), kept from
+/// one digit to the next, so that typing allocates nothing once the room has grown to the
+/// display's length. A digit typed while another one is being placed (by a receiver of the change
+/// that a full box raises) reuses the room; by then the first digit no longer reads it.
+std::u16string& digitRoom(size_t which) {
   thread_local std::array<std::u16string, 2> room;
-  fill(room[which]);
   return room[which];
+}
+
+const std::u16string& readShown(const host::EditBox& box) {
+  std::u16string& shown = digitRoom(0);
+  box.readText(shown);
+  return shown;
+}
+
+std::u16string& startWork(const std::u16string& shown) {
+  std::u16string& work = digitRoom(1);
+  work = shown;
+  return work;
 }
 
 /// One digit typed into the numeric box: the display and the selection it meets, and the working
@@ -228,7 +239,7 @@ struct DigitTyping {
       : Ctl(control),
         Box(control.txtNumber),
         Digit(typed),
-        Shown(reusedText(0, [this](std::u16string& into) { Box.readText(into); })),
+        Shown(readShown(Box)),
         Start(Box.selStart()),
         Length(Box.selLength()),
         // Only a selection of several characters is read (OverSelection).
@@ -236,7 +247,7 @@ struct DigitTyping {
         OverSelection(Length != mask::len(Shown) && Length > 1),
         Full(mask::len(Shown) >= mask::len(control.MappedMask)),
         ReplacesDigits(OverSelection && mask::len(mask::StripSeparators(control, Selected)) > 1),
-        Work(reusedText(1, [this](std::u16string& into) { into = Shown; })),
+        Work(startWork(Shown)),
         Pos1(Start + 1) {}
 
   mask::Control& Ctl;
