@@ -434,7 +434,7 @@ void txtNumber_KeyPress(mask::Control& ctl, int16_t& KeyAscii) {
   }
   findDigitPlace(typing);
   placeDigit(typing);
-  mask::FormatNumberInto(ctl, typing.Work, ctl.EditBuffer);
+  mask::formatNumberInto(ctl, typing.Work, ctl.EditBuffer);
   ctl.CaretPos = caretAfterDigit(typing);
 
   // A full box would refuse the digit and report no change, so the display is put in place here.

@@ -15,6 +15,6 @@ struct State;
 std::u16string FormatNumber(const State& state, std::u16string_view text);
 /// FormatNumber into `out`, whose storage is reused: no allocation once `out` has room for the
 /// display. `text` may be a view of `out`.
-void FormatNumberInto(const State& state, std::u16string_view text, std::u16string& out);
+void formatNumberInto(const State& state, std::u16string_view text, std::u16string& out);
 
 }  // namespace mkvorn::mask
