@@ -22,7 +22,8 @@ std::string formText(int64_t count) {
                      "\n \"controls\": [\n";
   for (int64_t i = 0; i < count; ++i) {
     text += i == 0 ? "  " : ",\n  ";
-    text += R"({"name": "Amount)" + std::to_string(i) + R"(", "caption": "Amount", "properties": {)"
+    text += R"({"name": "Amount)" + std::to_string(i) +
+            R"(", "caption": "Amount", "properties": {)"
             R"("Text": "1.250,00", "Mask": "#.##0,00", "ValMin": 0.0, "ValMax": 9999.99, )"
             R"("Enabled": true, "Locked": false, "BackColor": "#FFFFE0", "Font": {"name": )"
             R"("MS Sans Serif", "size": 8.25, "bold": false, "italic": false, "underline": false, )"
@@ -79,6 +80,9 @@ void BM_FormFileUnknownKeys(benchmark::State& bench) {
   }
   bench.SetComplexityN(bench.range(0));
 }
-BENCHMARK(BM_FormFileUnknownKeys)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oN);
+BENCHMARK(BM_FormFileUnknownKeys)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Complexity(benchmark::oN);
 
 }  // namespace

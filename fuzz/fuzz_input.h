@@ -77,7 +77,7 @@ inline std::unique_ptr<host::Locale> makeLocale(uint8_t choice) {
   }};
   const Pair& pair = kPairs[choice % kPairs.size()];
   return std::make_unique<box::FixedLocale>(std::u16string(pair.DecimalSep),
-                                                  std::u16string(pair.ThousandsSep));
+                                            std::u16string(pair.ThousandsSep));
 }
 
 }  // namespace mkvorn::fuzz

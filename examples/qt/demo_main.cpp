@@ -87,8 +87,8 @@ int main(int argc, char** argv) {
     path = positional.isEmpty() ? mkvorn::demo::demoCopy(MKVORN_EXAMPLE_FORM, MKVORN_DEMO_FORM)
                                 : std::filesystem::path(positional.front().toStdString());
     mkvorn::json::LoadOptions options;
-    options.Separators = mkvorn::json::separatorsOf(*mkvorn::qt::makeLocale(localeName),
-                                                    localeName.toStdString());
+    options.Separators =
+        mkvorn::json::separatorsOf(*mkvorn::qt::makeLocale(localeName), localeName.toStdString());
     options.Warn = [&warnings](const std::string& warning) { warnings.push_back(warning); };
     form = mkvorn::json::FormFile::load(path, options, &stamp);
   } catch (const std::exception& failure) {

@@ -1,7 +1,5 @@
 #include "demo_window.h"
 
-#include "order_lines.h"
-
 #include "mkvorn/hosts/json/json_property_bag.h"
 #include "mkvorn/hosts/qt/locales.h"
 
@@ -28,6 +26,8 @@
 #include <system_error>
 #include <utility>
 
+#include "order_lines.h"
+
 namespace mkvorn::demo {
 
 namespace {
@@ -50,8 +50,7 @@ json::FormSeparators separatorsOf(const QString& localeName) {
 std::filesystem::path demoCopy(const std::filesystem::path& example,
                                const std::filesystem::path& copy) {
   std::error_code error;
-  if (!std::filesystem::exists(copy, error) &&
-      !std::filesystem::copy_file(example, copy, error)) {
+  if (!std::filesystem::exists(copy, error) && !std::filesystem::copy_file(example, copy, error)) {
     throw std::runtime_error("cannot copy " + example.string() + " to " + copy.string() + ": " +
                              error.message());
   }
@@ -228,9 +227,8 @@ void DemoWindow::connectField(int index) {
   connect(widget, &W::KeyDown, this, [this, index](int16_t& code, int16_t& shift) {
     recordEvent(index, [&](R& r) { r.KeyDown(code, shift); });
   });
-  connect(widget, &W::KeyPress, this, [this, index](int16_t& code) {
-    recordEvent(index, [&](R& r) { r.KeyPress(code); });
-  });
+  connect(widget, &W::KeyPress, this,
+          [this, index](int16_t& code) { recordEvent(index, [&](R& r) { r.KeyPress(code); }); });
   connect(widget, &W::KeyUp, this, [this, index](int16_t& code, int16_t& shift) {
     recordEvent(index, [&](R& r) { r.KeyUp(code, shift); });
     showValues(index);
@@ -246,8 +244,7 @@ void DemoWindow::connectField(int index) {
   connect(widget, &W::MouseUp, this, [this, index](int16_t& b, int16_t& s, float& x, float& y) {
     recordEvent(index, [&](R& r) { r.MouseUp(b, s, x, y); });
   });
-  connect(widget, &W::Click, this,
-          [this, index] { recordEvent(index, [](R& r) { r.Click(); }); });
+  connect(widget, &W::Click, this, [this, index] { recordEvent(index, [](R& r) { r.Click(); }); });
   connect(widget, &W::DblClick, this,
           [this, index] { recordEvent(index, [](R& r) { r.DblClick(); }); });
   connect(widget, &W::errorRaised, this,

@@ -82,8 +82,6 @@ EventRecorder& Surface::recorder() {
   return m_recorder;
 }
 
-
-
 Host::Host(const host::Locale& locale)
     : LocaleService(locale), txtText(locale, clipboard), txtNumber(locale, clipboard) {
   txtText.setWidth(kBoxWidth);

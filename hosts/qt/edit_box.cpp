@@ -67,7 +67,6 @@ int16_t buttonCode(Qt::MouseButtons buttons) {
   return code;
 }
 
-
 std::u16string clipboardText(QClipboard::Mode mode) {
   return toU16(QGuiApplication::clipboard()->text(mode));
 }
@@ -306,7 +305,8 @@ void LineEdit::dropEvent(QDropEvent* event) {
 
 EditBox::EditBox(QWidget* parent, const host::Locale& locale, const Surface& surface,
                  Qt::Alignment alignment)
-    : box::EditBox(locale, systemClipboard()), m_widget(new LineEdit(*this, parent)),
+    : box::EditBox(locale, systemClipboard()),
+      m_widget(new LineEdit(*this, parent)),
       m_surface(surface) {
   // A single-line box takes no line break; the control's change handling puts back what a box
   // that took one would have shown.
@@ -502,8 +502,8 @@ void EditBox::show(bool textChanged) {
   const int32_t caret = shown.caret();
   m_showing = true;
   const std::u16string& text = shown.text();
-  if (textChanged &&
-      QStringView(m_widget->text()) != QStringView(text.data(), static_cast<qsizetype>(text.size()))) {
+  if (textChanged && QStringView(m_widget->text()) !=
+                         QStringView(text.data(), static_cast<qsizetype>(text.size()))) {
     m_widget->setText(toQString(text));
   }
   if (anchor == caret) {

@@ -9,9 +9,9 @@
 #include "mkvorn/host/edit_box.h"
 #include "mkvorn/host/events.h"
 #include "mkvorn/host/locale.h"
+#include "mkvorn/hosts/box/edit_box.h"
 #include "mkvorn/hosts/qt/key_map.h"
 #include "mkvorn/hosts/qt/surface.h"
-#include "mkvorn/hosts/box/edit_box.h"
 
 #include <QLineEdit>
 #include <QPointer>

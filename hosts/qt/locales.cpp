@@ -1,8 +1,8 @@
 #include "mkvorn/hosts/qt/locales.h"
 
 #include "mkvorn/host/error.h"
-#include "mkvorn/hosts/qt/conversions.h"
 #include "mkvorn/hosts/box/fixed_locale.h"
+#include "mkvorn/hosts/qt/conversions.h"
 
 #include <QLocale>
 
@@ -17,7 +17,7 @@ namespace {
 #ifndef MKVORN_QT_WITH_ICU
 std::shared_ptr<const host::Locale> separatorsOf(const QLocale& locale) {
   return std::make_shared<box::FixedLocale>(toU16(locale.decimalPoint()),
-                                                  toU16(locale.groupSeparator()));
+                                            toU16(locale.groupSeparator()));
 }
 #endif
 

@@ -1,14 +1,14 @@
 #include "mkvorn/hosts/qt/mask_vorn_widget.h"
 
 #include "mkvorn/host/error.h"
+#include "mkvorn/hosts/box/fixed_locale.h"
+#include "mkvorn/hosts/box/memory_property_bag.h"
 #include "mkvorn/hosts/qt/accessibility.h"
 #include "mkvorn/hosts/qt/conversions.h"
 #include "mkvorn/hosts/qt/edit_box.h"
 #include "mkvorn/hosts/qt/key_map.h"
 #include "mkvorn/hosts/qt/locales.h"
 #include "mkvorn/hosts/qt/surface.h"
-#include "mkvorn/hosts/box/fixed_locale.h"
-#include "mkvorn/hosts/box/memory_property_bag.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -140,10 +140,9 @@ std::string overwriteQuestion(std::string_view path, const json::FormFileConflic
   }
   if (conflict.otherNames() > 0) {
     after += conflict.changedOnDisk() ? ", and has " : " has ";
-    after += conflict.otherNames() == 1
-                 ? "another hard link, which would keep the old file"
-                 : std::to_string(conflict.otherNames()) +
-                       " other hard links, which would keep the old file";
+    after += conflict.otherNames() == 1 ? "another hard link, which would keep the old file"
+                                        : std::to_string(conflict.otherNames()) +
+                                              " other hard links, which would keep the old file";
   }
   after += conflict.changedOnDisk() ? ". Overwrite it? (y/n)" : ". Save anyway? (y/n)";
   return fitPath("", path, after, width);

@@ -1,10 +1,10 @@
 #include "mkvorn/hosts/terminal/form_screen.h"
 
 #include "mkvorn/host/error.h"
+#include "mkvorn/host/utf.h"
 #include "mkvorn/hosts/json/form_file.h"
 #include "mkvorn/hosts/terminal/field_view.h"
 #include "mkvorn/hosts/terminal/form_messages.h"
-#include "mkvorn/host/utf.h"
 
 #include <algorithm>
 #include <array>
@@ -289,8 +289,8 @@ class FormScreen {
  public:
   explicit FormScreen(FormSession& session) : m_session(session) {
     if (!session.warnings().empty()) {
-      m_message = loadWarningMessage(session.path().string(), session.warnings().front(),
-                                     getmaxx(stdscr));
+      m_message =
+          loadWarningMessage(session.path().string(), session.warnings().front(), getmaxx(stdscr));
     }
   }
 

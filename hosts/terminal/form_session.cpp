@@ -3,8 +3,8 @@
 #include "mkvorn/host/error.h"
 #include "mkvorn/host/events.h"
 #include "mkvorn/host/property_bag.h"
-#include "mkvorn/hosts/json/json_property_bag.h"
 #include "mkvorn/host/utf.h"
+#include "mkvorn/hosts/json/json_property_bag.h"
 
 #include <algorithm>
 #include <array>
@@ -71,8 +71,7 @@ std::string describe(const Error& error) {
 // ---------------------------------------------------------------------------------------------
 // FormField
 
-FormField::FormField(std::string name, std::string caption,
-                     std::unique_ptr<box::Instance> instance)
+FormField::FormField(std::string name, std::string caption, std::unique_ptr<box::Instance> instance)
     : m_name(std::move(name)), m_caption(std::move(caption)), m_instance(std::move(instance)) {}
 
 box::EditBox& FormField::box() {

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "mkvorn/host/locale.h"
-#include "mkvorn/hosts/json/form_file.h"
 #include "mkvorn/hosts/box/edit_box.h"
 #include "mkvorn/hosts/box/instance.h"
+#include "mkvorn/hosts/json/form_file.h"
 #include "mkvorn/shell/mask_vorn.h"
 
 #include <cstddef>

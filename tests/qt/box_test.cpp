@@ -5,10 +5,10 @@
 // past the end ignored) the box must still behave as the reference box.
 #include "mkvorn/host/edit_box.h"
 #include "mkvorn/host/error.h"
+#include "mkvorn/host/utf.h"
 #include "mkvorn/hosts/qt/edit_box.h"
 #include "mkvorn/hosts/qt/surface.h"
 #include "mkvorn/hosts/reference/reference_host.h"
-#include "mkvorn/host/utf.h"
 
 #include <QLineEdit>
 #include <QStyle>

@@ -2,10 +2,10 @@
 // typed through the widget's window as a user types, must leave the same display and selection
 // and raise the same events, key by key.
 #include "mkvorn/host/events.h"
+#include "mkvorn/host/utf.h"
 #include "mkvorn/hosts/qt/mask_vorn_widget.h"
 #include "mkvorn/hosts/reference/instance.h"
 #include "mkvorn/hosts/reference/reference_host.h"
-#include "mkvorn/host/utf.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +21,9 @@
 namespace {
 
 using mkvorn::toUtf8;
-using mkvorn::qt::MaskVornWidget;
 using mkvorn::box::EventRecorder;
 using mkvorn::box::FixedLocale;
+using mkvorn::qt::MaskVornWidget;
 using mkvorn::reference::Instance;
 namespace qtt = mkvorn::qt_testing;
 
@@ -158,8 +158,7 @@ std::vector<std::string> onReference(const ScriptCase& c) {
     instance->Text(c.Text);
   }
   instance->Locked(c.Locked);
-  mkvorn::reference::EditBox& box =
-      instance.activeBox();
+  mkvorn::reference::EditBox& box = instance.activeBox();
   box.setSelStart(c.SelStart);
   box.setSelLength(c.SelLength);
   instance.host().clipboard.Text = c.Clipboard;

@@ -1,8 +1,8 @@
 // The boxes' font: the stock font that a newly placed control and most saved forms name is
 // shown in the widget's own font (its parent's, in the end the application's) and follows it; a
 // font of the control's own is shown as it is described.
-#include "mkvorn/hosts/box/fixed_locale.h"
 #include "mkvorn/host/variant.h"
+#include "mkvorn/hosts/box/fixed_locale.h"
 #include "mkvorn/hosts/box/memory_property_bag.h"
 #include "mkvorn/hosts/qt/mask_vorn_widget.h"
 

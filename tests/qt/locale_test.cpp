@@ -91,9 +91,8 @@ TEST(LocaleCodePage, TypedCharactersInTheLanguagesCodePage) {
   MaskVornWidget widget;
   widget.setLocale(QLocale(QLocale::Russian, QLocale::Russia));
   int16_t typed = 0;
-  QObject::connect(&widget, &MaskVornWidget::KeyPress, [&typed](int16_t& KeyAscii) {
-    typed = KeyAscii;
-  });
+  QObject::connect(&widget, &MaskVornWidget::KeyPress,
+                   [&typed](int16_t& KeyAscii) { typed = KeyAscii; });
   ASSERT_TRUE(mkvorn::qt_testing::showAndFocus(widget));
   mkvorn::qt_testing::typeOnWindow(widget.windowHandle(), u"\u0416");
   EXPECT_EQ(typed, 0xC6) << "Cyrillic Zhe in code page 1251";

@@ -4,11 +4,11 @@
 
 #include "mkvorn/host/edit_box.h"
 #include "mkvorn/host/events.h"
+#include "mkvorn/host/utf.h"
 #include "mkvorn/hosts/qt/conversions.h"
 #include "mkvorn/hosts/qt/edit_box.h"
 #include "mkvorn/hosts/qt/mask_vorn_widget.h"
 #include "mkvorn/hosts/reference/reference_host.h"
-#include "mkvorn/host/utf.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -28,9 +28,9 @@
 
 namespace {
 
-using mkvorn::qt::MaskVornWidget;
 using mkvorn::box::EventRecorder;
 using mkvorn::box::FixedLocale;
+using mkvorn::qt::MaskVornWidget;
 using testing::ElementsAre;
 namespace qtt = mkvorn::qt_testing;
 
@@ -351,8 +351,7 @@ TEST_F(WidgetFixture, UndoRedoAndSelectAllSlots) {
   EXPECT_THAT(recorder.take(),
               ElementsAre("KeyDown(90,2)", "KeyPress(26)", "Change", "KeyUp(90,2)"));
   bool available = false;
-  EXPECT_TRUE(
-      QMetaObject::invokeMethod(&widget, "isRedoAvailable", Q_RETURN_ARG(bool, available)));
+  EXPECT_TRUE(QMetaObject::invokeMethod(&widget, "isRedoAvailable", Q_RETURN_ARG(bool, available)));
   EXPECT_TRUE(available);
   EXPECT_TRUE(QMetaObject::invokeMethod(&widget, "redo"));
   EXPECT_EQ(widget.Text(), QStringLiteral("123,00"));

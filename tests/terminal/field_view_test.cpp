@@ -3,8 +3,8 @@
 // several sizes.
 #include "mkvorn/hosts/terminal/field_view.h"
 
-#include "mkvorn/hosts/reference/reference_host.h"
 #include "mkvorn/host/utf.h"
+#include "mkvorn/hosts/reference/reference_host.h"
 
 #include <gtest/gtest.h>
 
@@ -49,11 +49,14 @@ constexpr ViewCase kViewCases[] = {
     {"PairIsOneCell", u"a\U0001F600b", 4, 0, u"", false, 6, "a?b   ", "", 3},
     {"CaretInsidePairStandsOnIt", u"a\U0001F600b", 2, 0, u"", false, 6, "a?b   ", "", 1},
     {"SelectedPair", u"a\U0001F600b", 1, 2, u"", false, 6, "a?b   ", " ^", 2},
-    {"PairsScroll", u"\U0001F600\U0001F601\U0001F602\U0001F603\U0001F604", 10, 0, u"", false,
-     4, "??? ", "", 3},
+    {"PairsScroll", u"\U0001F600\U0001F601\U0001F602\U0001F603\U0001F604", 10, 0, u"", false, 4,
+     "??? ", "", 3},
     {"PairRightAligned", u"1\U0001F600", 3, 0, u"", true, 5, "  1? ", "", 4},
     {"PasswordCountsCharacters", u"a\U0001F600b", 4, 0, u"*", false, 5, "***  ", "", 3},
-    {"LoneHalvesStandInEach", u"a\xDE00\xD83D" u"b", 4, 0, u"", false, 6, "a??b  ", "", 4},
+    {"LoneHalvesStandInEach",
+     u"a\xDE00\xD83D"
+     u"b",
+     4, 0, u"", false, 6, "a??b  ", "", 4},
 };
 
 class ViewFieldTest : public testing::TestWithParam<ViewCase> {
@@ -115,9 +118,9 @@ TEST_F(ViewFieldTest, ClickedCellGivesTextPosition) {
       {u"1.234,00", 8, true, 12, 11, 8},          // in the caret cell after the text
       {u"__/__/____", 0, false, 12, 11, 10},      // past the end of a left-aligned text
       {u"abcdefghijklmnop", 16, false, 8, 0, 9},  // a scrolled text starts further on
-      {u"a\U0001F600b", 0, false, 6, 1, 1},        // on a pair: before it
-      {u"a\U0001F600b", 0, false, 6, 2, 3},        // after a pair: two positions on
-      {u"a\U0001F600b", 0, false, 6, 5, 4},        // past the end
+      {u"a\U0001F600b", 0, false, 6, 1, 1},       // on a pair: before it
+      {u"a\U0001F600b", 0, false, 6, 2, 3},       // after a pair: two positions on
+      {u"a\U0001F600b", 0, false, 6, 5, 4},       // past the end
       {u"\U0001F600\U0001F601\U0001F602\U0001F603", 8, false, 3, 0, 4},  // scrolled pairs
   };
   for (const Click& click : kClicks) {
@@ -183,9 +186,14 @@ TEST(LayoutFormTest, NarrowsWideFieldsThenScrollsSideways) {
   // 33 columns the fields stay 8 cells wide and the form moves left as far as it takes to show
   // the focused field with both its brackets.
   constexpr Screen kScreens[] = {
-      {100, 30, 0, true, 40, 13}, {50, 30, 0, true, 25, 13}, {33, 30, 0, true, 8, 13},
-      {32, 30, 0, true, 8, 13},   {20, 30, 0, true, 8, 11},  {10, 30, 0, true, 8, 1},
-      {10, 30, std::nullopt, true, 8, 13},  {9, 30, 0, false, 0, 0},
+      {100, 30, 0, true, 40, 13},
+      {50, 30, 0, true, 25, 13},
+      {33, 30, 0, true, 8, 13},
+      {32, 30, 0, true, 8, 13},
+      {20, 30, 0, true, 8, 11},
+      {10, 30, 0, true, 8, 1},
+      {10, 30, std::nullopt, true, 8, 13},
+      {9, 30, 0, false, 0, 0},
   };
   for (const Screen& screen : kScreens) {
     SCOPED_TRACE(std::to_string(screen.Columns) + "x" + std::to_string(screen.Rows));

@@ -59,8 +59,9 @@ TEST(FormMessages, PathIsShortenedFromTheLeft) {
 // Each message at the narrowest screen a form fits on and at a wide one: the reason or the
 // question is all there, and it takes at most two lines.
 TEST(FormMessages, ReasonAndQuestionStayWhole) {
-  const json::FormFileError failure(std::string(kLongPath), {}, {}, 0, 0,
-                                    "not saved: cannot write the new file: No space left on device");
+  const json::FormFileError failure(
+      std::string(kLongPath), {}, {}, 0, 0,
+      "not saved: cannot write the new file: No space left on device");
   const json::FormFileConflict changed(std::string(kLongPath), true, 0);
   const json::FormFileConflict linked(std::string(kLongPath), false, 2);
   struct Row {

@@ -1,10 +1,9 @@
 // A form session and its file: numbers kept across locales, passwords kept out of the file, saves
 // that do not overwrite another program's change unasked, and symbolic links kept.
-#include "mkvorn/hosts/terminal/form_session.h"
-
 #include "mkvorn/host/utf.h"
 #include "mkvorn/hosts/box/fixed_locale.h"
 #include "mkvorn/hosts/json/form_file.h"
+#include "mkvorn/hosts/terminal/form_session.h"
 
 #include <gtest/gtest.h>
 
@@ -110,8 +109,9 @@ TEST_F(FormSessionFileTest, FileWithoutSeparatorsLoadsWithWarning) {
   EXPECT_EQ(text(session, kAmount), "1.250,00");
   ASSERT_EQ(session.warnings().size(), 1U);
   EXPECT_EQ(session.warnings()[0],
-            m_file.string() + ": records no separators; its numbers are read as written with "
-                              "decimal \",\" and thousands \".\"");
+            m_file.string() +
+                ": records no separators; its numbers are read as written with "
+                "decimal \",\" and thousands \".\"");
 }
 
 TEST_F(FormSessionFileTest, PasswordIsNotSaved) {

@@ -2,9 +2,9 @@
 // keys into the focused field, the shared clipboard, the status line, and saving back.
 #include "mkvorn/hosts/terminal/form_session.h"
 
+#include "mkvorn/host/utf.h"
 #include "mkvorn/hosts/json/form_file.h"
 #include "mkvorn/hosts/reference/reference_host.h"
-#include "mkvorn/host/utf.h"
 
 #include <gtest/gtest.h>
 
@@ -161,14 +161,13 @@ TEST_F(FormSessionTest, PasswordFieldEventsHideTheirArguments) {
   FormSession session(m_file, m_locale);
   session.setFocus(kPassword);
   typeText(session, U"9");
-  EXPECT_EQ(session.lastEvents(), (Events{"KeyDown(\u2022)", "KeyPress(\u2022)", "Change",
-                                          "KeyUp(\u2022)"}));
-  session.pressKey(EditKey::Backspace);
-  EXPECT_EQ(session.lastEvents(), (Events{"KeyDown(\u2022)", "KeyPress(\u2022)", "Change",
-                                          "KeyUp(\u2022)"}));
-  session.click(kPassword, 0);
   EXPECT_EQ(session.lastEvents(),
-            (Events{"MouseDown(\u2022)", "MouseUp(\u2022)", "Click"}));
+            (Events{"KeyDown(\u2022)", "KeyPress(\u2022)", "Change", "KeyUp(\u2022)"}));
+  session.pressKey(EditKey::Backspace);
+  EXPECT_EQ(session.lastEvents(),
+            (Events{"KeyDown(\u2022)", "KeyPress(\u2022)", "Change", "KeyUp(\u2022)"}));
+  session.click(kPassword, 0);
+  EXPECT_EQ(session.lastEvents(), (Events{"MouseDown(\u2022)", "MouseUp(\u2022)", "Click"}));
 
   session.setFocus(kOrderDate);
   session.pressKey(EditKey::Home);

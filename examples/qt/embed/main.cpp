@@ -51,8 +51,8 @@ int main(int argc, char** argv) {
     date->Text(QStringLiteral("24/12/2024"));
     amount->SetText(QStringLiteral("125050"));
     const bool shown = date->GetText() == QStringLiteral("24122024") &&
-                       amount->Text() == QStringLiteral("1.250,50") &&
-                       dateLabel->buddy() == date && date->focusPolicy() == Qt::StrongFocus;
+                       amount->Text() == QStringLiteral("1.250,50") && dateLabel->buddy() == date &&
+                       date->focusPolicy() == Qt::StrongFocus;
     return shown ? 0 : 1;
   }
   return QApplication::exec();

@@ -48,7 +48,8 @@ bool isDecimalKey(const mask::Control& ctl, int16_t KeyAscii) {
 
 /// Whether the display holds no digit other than "0" (the value zero).
 bool isZeroValue(std::u16string_view text) {
-  return std::none_of(text.begin(), text.end(), [](char16_t ch) { return ch >= u'1' && ch <= u'9'; });
+  return std::none_of(text.begin(), text.end(),
+                      [](char16_t ch) { return ch >= u'1' && ch <= u'9'; });
 }
 
 /// `text` with "0" put in front of it until it has `width` characters.

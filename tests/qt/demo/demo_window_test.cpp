@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -79,8 +78,8 @@ class DemoSaveTest : public testing::Test {
 
   std::unique_ptr<mkvorn::demo::DemoWindow> openWindow(const QString& locale = "de_DE") {
     json::FileStamp stamp;
-    auto window = std::make_unique<mkvorn::demo::DemoWindow>(json::FormFile::load(m_file, {}, &stamp),
-                                                             m_file, locale);
+    auto window = std::make_unique<mkvorn::demo::DemoWindow>(
+        json::FormFile::load(m_file, {}, &stamp), m_file, locale);
     window->setFileStamp(stamp);
     window->setQuestion([this](const QString& text) {
       m_asked << text;
@@ -101,7 +100,8 @@ TEST_F(DemoSaveTest, WorksOnACopyOfTheExample) {
   EXPECT_EQ(readFile(m_file), readFile(m_example));
   const std::string example = readFile(m_example);
   auto window = openWindow();
-  EXPECT_EQ(window->status(), QStringLiteral("Loaded %1").arg(QString::fromStdString(m_file.string())));
+  EXPECT_EQ(window->status(),
+            QStringLiteral("Loaded %1").arg(QString::fromStdString(m_file.string())));
   window->typeInto(QStringLiteral("Amount"), QStringLiteral("7"));
   ASSERT_TRUE(window->save());
   EXPECT_EQ(readFile(m_example), example);
