@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -149,10 +150,10 @@ TEST(FormFileSaveLinks, HardLinkIsSplitOnlyWhenAgreed) {
 
 // Sets the modification time of `path` back to `stamp`'s.
 void restoreModificationTime(const fs::path& path, const json::FileStamp& stamp) {
-  const timespec times[2] = {
-      {0, UTIME_OMIT},
-      {static_cast<time_t>(stamp.ModifiedSeconds), static_cast<long>(stamp.ModifiedNanoseconds)}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  using namespace std::chrono;
+  const sys_time<nanoseconds> modified{seconds(stamp.ModifiedSeconds) +
+                                       nanoseconds(stamp.ModifiedNanoseconds)};
+  fs::last_write_time(path, file_clock::from_sys(modified));
 }
 
 TEST(FormFileSaveChanges, ChangeSinceLoadIsNotOverwrittenUnasked) {
