@@ -121,7 +121,7 @@ DemoWindow::DemoWindow(json::Form form, std::filesystem::path path, const QStrin
     connectField(i);
     showValues(i);
   }
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+  m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
     if (const int index = fieldOf(now); index >= 0 && index != m_fieldChoice->currentIndex()) {
       m_fieldChoice->setCurrentIndex(index);
     }
@@ -132,6 +132,8 @@ DemoWindow::DemoWindow(json::Form form, std::filesystem::path path, const QStrin
   m_status->setText(tr("Loaded %1").arg(QString::fromStdString(m_path.string())));
   m_status->setToolTip(QString::fromStdString(m_path.string()));
 }
+
+DemoWindow::~DemoWindow() { disconnect(m_focusWatch); }
 
 QWidget* DemoWindow::buildForm() {
   auto* box = new QGroupBox(fromUtf8(m_form.Title), this);

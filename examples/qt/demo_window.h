@@ -39,6 +39,8 @@ class DemoWindow : public QWidget {
   /// The numeric texts of a form recorded under other separators are shown under the locale's.
   DemoWindow(json::Form form, std::filesystem::path path, const QString& localeName,
              QWidget* parent = nullptr);
+  /// Stops following the application's focus before the window's members go.
+  ~DemoWindow() override;
 
   /// The stamp of the file as it was loaded, so that a save can tell that another program has
   /// changed it since.
@@ -106,6 +108,9 @@ class DemoWindow : public QWidget {
   QDoubleSpinBox* m_valMin = nullptr;
   QDoubleSpinBox* m_valMax = nullptr;
   QLabel* m_status = nullptr;
+  // Follows the focus into the chosen field; cut before the window is taken apart, since
+  // QWidget's own destructor moves the focus while this window is no longer a DemoWindow.
+  QMetaObject::Connection m_focusWatch;
 };
 
 }  // namespace mkvorn::demo
