@@ -152,17 +152,11 @@ class BoxAccessible final : public QAccessibleWidget,
   }
 
  private:
-  QLineEdit* edit() const { return static_cast<QLineEdit*>(widget()); }
+  LineEdit* edit() const { return static_cast<LineEdit*>(widget()); }
   bool secret() const { return edit()->echoMode() != QLineEdit::Normal; }
 
-  /// The box's editing model, or nullptr once the widget is going away.
-  box::EditBox* box() const {
-    if (m_owner == nullptr) {
-      return nullptr;
-    }
-    host::EditBox& owned = edit() == m_owner->txtText() ? m_owner->textBox() : m_owner->numberBox();
-    return dynamic_cast<box::EditBox*>(&owned);
-  }
+  /// The editing model of the box shown, or nullptr once the widget is going away.
+  box::EditBox* box() const { return m_owner != nullptr ? edit()->box() : nullptr; }
 
   /// Selects from `startOffset` to `endOffset`; false for offsets outside the text.
   bool select(int startOffset, int endOffset) {

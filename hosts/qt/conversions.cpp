@@ -123,10 +123,10 @@ host::Colour fromQColor(const QColor& colour) {
 }
 
 double pixelsPerUnit(int16_t scaleMode, Axis axis, double dotsPerInch) {
+  if (countsPixels(scaleMode)) {
+    return 1;
+  }
   switch (scaleMode) {
-    case 0:
-    case 3:
-      return 1;
     case 2:
       return dotsPerInch / kPointsPerInch;
     case 4:

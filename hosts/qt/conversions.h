@@ -41,6 +41,10 @@ enum class Axis : uint8_t { Horizontal, Vertical };
 
 /// How many pixels one unit of `scaleMode` spans along `axis` at `dotsPerInch`.
 double pixelsPerUnit(int16_t scaleMode, Axis axis, double dotsPerInch);
+/// Whether one unit of `scaleMode` is a pixel whatever the screen (user units and pixels).
+constexpr bool countsPixels(int16_t scaleMode) {
+  return scaleMode == 0 || scaleMode == 3;
+}
 
 /// The scale mode that the container's unit name stands for, as the control derives it: "User"
 /// 0, "Twip" 1, "Point" 2, "Pixel" 3, "Character" 4, "Inch" 5, "Milimeter" 6, "Centimeter" 7,

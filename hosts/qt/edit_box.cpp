@@ -9,6 +9,7 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -92,13 +93,137 @@ box::ClipboardAccess& systemClipboard() {
 // ---------------------------------------------------------------------------------------------
 // LineEdit
 
-LineEdit::LineEdit(EditBox& box, QWidget* parent) : QLineEdit(parent), m_box(&box) {
+LineEdit::LineEdit(QWidget* parent) : QLineEdit(parent) {
   // The box keeps its own maximum length; Qt's would cut text set from code.
   setMaxLength(INT_MAX);
   // Text dragged out of the box would be moved by the line edit itself.
   setDragEnabled(false);
   setAcceptDrops(true);
   setMouseTracking(true);
+  // The line edit moves the caret and the selection itself only under the mouse; the model
+  // takes those moves over.
+  connect(this, &QLineEdit::cursorPositionChanged, this, &LineEdit::takeEnds);
+  connect(this, &QLineEdit::selectionChanged, this, &LineEdit::takeEnds);
+}
+
+void LineEdit::showBox(EditBox* box) {
+  m_box = box;
+  if (box == nullptr) {
+    return;
+  }
+  m_showing = true;
+  const Qt::Alignment alignment = box->alignment() | Qt::AlignVCenter;
+  if (this->alignment() != alignment) {
+    setAlignment(alignment);
+  }
+  if (geometry() != box->geometry()) {
+    setGeometry(box->geometry());
+  }
+  showFont(box->font());
+  showBackColor(box->backColor());
+  showPasswordChar(box->passwordChar());
+  m_showing = false;
+  showStates();
+  showModel(true);
+}
+
+void LineEdit::showStates() {
+  if (m_box == nullptr) {
+    return;
+  }
+  if (isEnabled() != m_box->enabled()) {
+    setEnabled(m_box->enabled());
+  }
+  if (isHidden() == m_box->visible()) {
+    setVisible(m_box->visible());
+  }
+}
+
+void LineEdit::showModel(bool textChanged) {
+  if (m_box == nullptr) {
+    return;
+  }
+  const box::EditModel& shown = m_box->model();
+  const int32_t anchor = shown.anchor();
+  const int32_t caret = shown.caret();
+  m_showing = true;
+  const std::u16string& text = shown.text();
+  if (textChanged &&
+      QStringView(this->text()) != QStringView(text.data(), static_cast<qsizetype>(text.size()))) {
+    setText(toQString(text));
+  }
+  if (anchor == caret) {
+    if (hasSelectedText() || cursorPosition() != caret) {
+      setCursorPosition(caret);
+    }
+  } else if (cursorPosition() != caret || !hasSelectedText() ||
+             std::min(anchor, caret) != selectionStart() ||
+             std::max(anchor, caret) != selectionEnd()) {
+    setSelection(anchor, caret - anchor);
+  }
+  m_showing = false;
+}
+
+void LineEdit::showFont(const host::FontRef& font) {
+  // A fresh line edit shows the stock font already: it inherits the widget's own font.
+  const host::Font wanted = font != nullptr ? *font : host::Font{};
+  if (wanted == m_shownFont) {
+    return;
+  }
+  setFont(toQFont(wanted, this->font()));
+  m_shownFont = wanted;
+}
+
+void LineEdit::showBackColor(host::Colour colour) {
+  // A fresh line edit shows the window background already, as its palette's base.
+  if (colour == m_shownBackColor) {
+    return;
+  }
+  QPalette shown = palette();
+  shown.setColor(QPalette::Base, toQColor(colour, QApplication::palette(this)));
+  setPalette(shown);
+  m_shownBackColor = colour;
+}
+
+void LineEdit::showPasswordChar(std::u16string_view passwordChar) {
+  // Qt's read-only mode would hide the caret; a locked box refuses edits in the model.
+  if (passwordChar == m_shownPasswordChar) {
+    return;
+  }
+  m_shownPasswordChar = passwordChar;
+  QStyle* previous = style();
+  const bool ownStyle = previous != nullptr && previous->parent() == this;
+  if (passwordChar.empty()) {
+    setEchoMode(QLineEdit::Normal);
+    if (ownStyle) {
+      setStyle(nullptr);
+      delete previous;
+    }
+    return;
+  }
+  const QString baseStyle = QApplication::style()->name();
+  auto* passwordStyle = new PasswordStyle(passwordChar.front(), baseStyle);
+  passwordStyle->setParent(this);
+  setStyle(passwordStyle);
+  if (ownStyle) {
+    delete previous;
+  }
+  setEchoMode(QLineEdit::Password);
+}
+
+void LineEdit::takeEnds() {
+  if (m_showing || m_box == nullptr) {
+    return;
+  }
+  // Qt reports a selection start of -1 without a selection; the caret is then both ends.
+  const int32_t caret = cursorPosition();
+  if (!hasSelectedText()) {
+    m_box->moveEnds(caret, caret);
+    return;
+  }
+  const int32_t start = selectionStart();
+  const int32_t end = selectionEnd();
+  m_box->moveEnds(caret == start ? end : start, caret);
 }
 
 QMenu* LineEdit::createBoxContextMenu() {
@@ -303,75 +428,49 @@ void LineEdit::dropEvent(QDropEvent* event) {
 // ---------------------------------------------------------------------------------------------
 // EditBox
 
-EditBox::EditBox(QWidget* parent, const host::Locale& locale, const Surface& surface,
+EditBox::EditBox(LineEdit& view, const host::Locale& locale, const Surface& surface,
                  Qt::Alignment alignment)
     : box::EditBox(locale, systemClipboard()),
-      m_widget(new LineEdit(*this, parent)),
-      m_surface(surface) {
+      m_view(&view),
+      m_surface(surface),
+      m_alignment(alignment) {
   // A single-line box takes no line break; the control's change handling puts back what a box
   // that took one would have shown.
   setTakesLineBreaks(false);
-  m_widget->setAlignment(alignment | Qt::AlignVCenter);
-  box::EditBox::setFont(host::makeFont(fromQFont(m_widget->font())));
-  // The line edit moves the caret and the selection itself only under the mouse; the model
-  // takes those moves over.
-  QObject::connect(m_widget, &QLineEdit::cursorPositionChanged, m_widget,
-                   [this] { takeWidgetEnds(); });
-  QObject::connect(m_widget, &QLineEdit::selectionChanged, m_widget, [this] { takeWidgetEnds(); });
 }
 
 EditBox::~EditBox() {
-  if (m_widget != nullptr) {
-    m_widget->detach();
-    QObject::disconnect(m_widget, nullptr, m_widget, nullptr);
+  if (shown()) {
+    m_view->showBox(nullptr);
   }
 }
 
 void EditBox::setEnabled(bool enabled) {
   box::EditBox::setEnabled(enabled);
-  m_widget->setEnabled(enabled);
+  if (shown() && !m_view->statesHeld()) {
+    m_view->showStates();
+  }
 }
 
 void EditBox::setVisible(bool visible) {
   box::EditBox::setVisible(visible);
-  m_widget->setVisible(visible);
-  if (m_visibilityListener) {
-    m_visibilityListener(visible);
+  if (shown() && !m_view->statesHeld()) {
+    m_view->showStates();
   }
-}
-
-void EditBox::setVisibilityListener(std::function<void(bool)> listener) {
-  m_visibilityListener = std::move(listener);
 }
 
 void EditBox::setBackColor(host::Colour colour) {
   box::EditBox::setBackColor(colour);
-  QPalette palette = m_widget->palette();
-  palette.setColor(QPalette::Base, toQColor(colour, QApplication::palette(m_widget)));
-  m_widget->setPalette(palette);
+  if (shown()) {
+    m_view->showBackColor(colour);
+  }
 }
 
 void EditBox::setPasswordChar(std::u16string_view passwordChar) {
-  // Qt's read-only mode would hide the caret; a locked box refuses edits in the model.
   box::EditBox::setPasswordChar(passwordChar);
-  QStyle* previous = m_widget->style();
-  const bool ownStyle = previous != nullptr && previous->parent() == m_widget;
-  if (passwordChar.empty()) {
-    m_widget->setEchoMode(QLineEdit::Normal);
-    if (ownStyle) {
-      m_widget->setStyle(nullptr);
-      delete previous;
-    }
-    return;
+  if (shown()) {
+    m_view->showPasswordChar(passwordChar);
   }
-  const QString baseStyle = QApplication::style()->name();
-  auto* style = new PasswordStyle(passwordChar.front(), baseStyle);
-  style->setParent(m_widget);
-  m_widget->setStyle(style);
-  if (ownStyle) {
-    delete previous;
-  }
-  m_widget->setEchoMode(QLineEdit::Password);
 }
 
 void EditBox::setFont(host::FontRef font) {
@@ -380,10 +479,15 @@ void EditBox::setFont(host::FontRef font) {
 }
 
 void EditBox::refreshFont() {
-  const host::FontRef shared = font();
-  if (shared != nullptr) {
-    m_widget->setFont(toQFont(*shared, m_widget->font()));
+  if (shown()) {
+    m_view->showFont(font());
   }
+}
+
+QFont EditBox::qFont() const {
+  const host::FontRef shared = font();
+  const QFont base = m_view != nullptr ? m_view->font() : QFont();
+  return shared != nullptr ? toQFont(*shared, base) : base;
 }
 
 int EditBox::toPixels(float units, Axis axis) const {
@@ -402,8 +506,24 @@ float EditBox::toUnitsY(double pixels) const {
   return static_cast<float>(pixels / m_surface.pixelsPerUnit(Axis::Vertical));
 }
 
+int EditBox::minimumHeight() const {
+  if (m_view == nullptr) {
+    return 0;
+  }
+  const int shownHeight = m_view->minimumSizeHint().height();
+  if (shown()) {
+    return shownHeight;
+  }
+  // The line edit shows the other box: its frame and margins around this box's line.
+  const QFont own = qFont();
+  if (own == m_view->font()) {
+    return shownHeight;
+  }
+  return shownHeight - QFontMetrics(m_view->font()).height() + QFontMetrics(own).height();
+}
+
 float EditBox::height() const {
-  return toUnitsY(m_widget->height());
+  return toUnitsY(m_geometry.height());
 }
 
 void EditBox::setHeight(float height) {
@@ -413,11 +533,11 @@ void EditBox::setHeight(float height) {
   }
   // A line edit is never lower than its text needs; the control reads the height back and
   // grows to it.
-  m_widget->resize(m_widget->width(), std::max(pixels, m_widget->minimumSizeHint().height()));
+  setGeometry(QRect(m_geometry.topLeft(), QSize(m_geometry.width(), std::max(pixels, minimumHeight()))));
 }
 
 float EditBox::width() const {
-  return toUnitsX(m_widget->width());
+  return toUnitsX(m_geometry.width());
 }
 
 void EditBox::setWidth(float width) {
@@ -425,22 +545,31 @@ void EditBox::setWidth(float width) {
   if (pixels < 0) {
     raiseError(kErrInvalidPropertyValue);
   }
-  m_widget->resize(pixels, m_widget->height());
+  setGeometry(QRect(m_geometry.topLeft(), QSize(pixels, m_geometry.height())));
 }
 
 void EditBox::setTop(float top) {
-  m_widget->move(m_widget->x(), toPixels(top, Axis::Vertical));
+  setGeometry(QRect(QPoint(m_geometry.x(), toPixels(top, Axis::Vertical)), m_geometry.size()));
 }
 
 void EditBox::setLeft(float left) {
-  m_widget->move(toPixels(left, Axis::Horizontal), m_widget->y());
+  setGeometry(QRect(QPoint(toPixels(left, Axis::Horizontal), m_geometry.y()), m_geometry.size()));
+}
+
+void EditBox::setGeometry(const QRect& geometry) {
+  m_geometry = geometry;
+  if (shown() && m_view->geometry() != geometry) {
+    m_view->setGeometry(geometry);
+  }
 }
 
 void EditBox::setFocus() {
   if (!acceptsUserActions()) {
     raiseError(kErrInvalidCall);
   }
-  m_widget->setFocus(Qt::OtherFocusReason);
+  if (m_view != nullptr) {
+    m_view->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -468,7 +597,7 @@ bool EditBox::historyKeyActs(int16_t KeyAscii) const {
 bool EditBox::keyPressed(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
   const std::vector<Keystroke> strokes = keystrokesOf(key, modifiers, text, locale());
   bool taken = false;
-  const QPointer<LineEdit> widget = m_widget;
+  const QPointer<LineEdit> widget = m_view;
   for (const Keystroke& stroke : strokes) {
     if (widget == nullptr) {
       break;
@@ -494,43 +623,9 @@ bool EditBox::keyPressed(int key, Qt::KeyboardModifiers modifiers, const QString
 // Showing the model
 
 void EditBox::show(bool textChanged) {
-  if (m_widget == nullptr) {
-    return;
+  if (shown()) {
+    m_view->showModel(textChanged);
   }
-  const box::EditModel& shown = model();
-  const int32_t anchor = shown.anchor();
-  const int32_t caret = shown.caret();
-  m_showing = true;
-  const std::u16string& text = shown.text();
-  if (textChanged && QStringView(m_widget->text()) !=
-                         QStringView(text.data(), static_cast<qsizetype>(text.size()))) {
-    m_widget->setText(toQString(text));
-  }
-  if (anchor == caret) {
-    if (m_widget->hasSelectedText() || m_widget->cursorPosition() != caret) {
-      m_widget->setCursorPosition(caret);
-    }
-  } else if (m_widget->cursorPosition() != caret || !m_widget->hasSelectedText() ||
-             std::min(anchor, caret) != m_widget->selectionStart() ||
-             std::max(anchor, caret) != m_widget->selectionEnd()) {
-    m_widget->setSelection(anchor, caret - anchor);
-  }
-  m_showing = false;
-}
-
-void EditBox::takeWidgetEnds() {
-  if (m_showing || m_widget == nullptr) {
-    return;
-  }
-  // Qt reports a selection start of -1 without a selection; the caret is then both ends.
-  const int32_t caret = m_widget->cursorPosition();
-  if (!m_widget->hasSelectedText()) {
-    moveEnds(caret, caret);
-    return;
-  }
-  const int32_t start = m_widget->selectionStart();
-  const int32_t end = m_widget->selectionEnd();
-  moveEnds(caret == start ? end : start, caret);
 }
 
 }  // namespace mkvorn::qt

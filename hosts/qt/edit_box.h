@@ -1,20 +1,24 @@
-// An edit box of the control on a QLineEdit. The box does all of its editing itself, in the box
-// kit, as the control expects of a box: the line edit only shows the text, the caret and the
-// selection. Every key goes through the box's own keystroke pipeline, and the menu's commands,
+// The edit boxes of the control on one QLineEdit. Each box does all of its editing itself, in
+// the box kit, as the control expects of a box, and keeps its own state; the line edit only shows
+// the box in use: its text, caret and selection, and how the box looks. Every key goes through the box's own keystroke pipeline, and the menu's commands,
 // the middle button's paste and drops go through the keystrokes of their keys, so that Qt's own
 // editing (its maximum length, undo, its paste) never changes the text behind the control's
 // back.
 #pragma once
 
+#include "mkvorn/host/colour.h"
 #include "mkvorn/host/edit_box.h"
 #include "mkvorn/host/events.h"
+#include "mkvorn/host/font.h"
 #include "mkvorn/host/locale.h"
 #include "mkvorn/hosts/box/edit_box.h"
 #include "mkvorn/hosts/qt/key_map.h"
 #include "mkvorn/hosts/qt/surface.h"
 
+#include <QFont>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRect>
 
 #include <cstdint>
 #include <exception>
@@ -30,15 +34,29 @@ namespace mkvorn::qt {
 
 class EditBox;
 
-/// The line edit that shows an EditBox and hands it the user's keys, mouse and menu actions.
+/// The one line edit of a control widget. It shows whichever box the control types into, with
+/// that box's text, caret, selection, alignment, colour, font, password character and geometry,
+/// and hands the box the user's keys, mouse and menu actions. The other box keeps all of its
+/// state in its own model and is shown again, whole, when it becomes the box in use.
 class LineEdit final : public QLineEdit {
   Q_OBJECT
 
  public:
-  LineEdit(EditBox& box, QWidget* parent);
+  explicit LineEdit(QWidget* parent);
 
-  /// The box is going away: from now on the line edit handles nothing.
-  void detach() { m_box = nullptr; }
+  /// The box shown, nullptr for none (the line edit then handles nothing).
+  EditBox* box() const { return m_box; }
+  /// Shows `box` from now on: everything the box holds is written to the line edit.
+  void showBox(EditBox* box);
+  /// Writes the shown box's model (its text when `textChanged`, its caret and selection).
+  void showModel(bool textChanged);
+  /// Shows whether the shown box is enabled and visible.
+  void showStates();
+  /// While held, the shown box's enabled and visible states wait for showStates: an owner that
+  /// runs an operation which may swap the box in use holds them, so that the line edit is never
+  /// hidden or disabled in between and keeps the focus.
+  void holdStates(bool hold) { m_statesHeld = hold; }
+  bool statesHeld() const { return m_statesHeld; }
 
   /// The context menu: Undo, Redo, Cut, Copy, Paste, Delete and Select All, each enabled only
   /// when it can act, and each done as its key does it (Ctrl+Z, Ctrl+Y, Ctrl+X, Ctrl+C, Ctrl+V,
@@ -60,19 +78,36 @@ class LineEdit final : public QLineEdit {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  friend class EditBox;
+
   void popUpBoxContextMenu(const QPoint& at);
   /// Whether a drag may drop its data here: text, onto a box that takes user actions.
   bool takesDrop(const QMimeData* dragged) const;
+  /// The caret and selection that the line edit moved on its own, taken into the box's model.
+  void takeEnds();
+  // How the shown box looks, each written only when it differs from what the line edit shows.
+  void showFont(const host::FontRef& font);
+  void showBackColor(host::Colour colour);
+  void showPasswordChar(std::u16string_view passwordChar);
 
-  EditBox* m_box;
+  EditBox* m_box = nullptr;
   // A left press inside the box that a release can complete into a click.
   bool m_clickPending = false;
+  // Set while the line edit is written, whose own signals then tell nothing new.
+  bool m_showing = false;
+  bool m_statesHeld = false;
+  // What the line edit shows of the box's look; a fresh line edit shows the stock font, the
+  // window background and no password character.
+  host::Font m_shownFont;
+  host::Colour m_shownBackColor = host::kWindowBackground;
+  std::u16string m_shownPasswordChar;
 };
 
 /// One edit box (txtText or txtNumber) of a control widget. The box kit's editing model is the
-/// one owner of the text, the caret and the selection; the line edit shows the model, written at
-/// most once per user action, and hands it the caret and selection moves it makes on its own
-/// (mouse clicks and drags).
+/// one owner of the text, the caret and the selection, and the box keeps its colour, font,
+/// password character and geometry itself. While it is the box in use, the widget's line edit
+/// shows it, written at most once per user action, and hands it the caret and selection moves it
+/// makes on its own (mouse clicks and drags).
 class EditBox final : public box::EditBox {
  public:
   /// Runs one user action of the box: the owner counts nesting and reports the errors that the
@@ -82,9 +117,9 @@ class EditBox final : public box::EditBox {
   /// know, the control that keeps the edit history answers.
   using HistoryQuery = std::function<bool(int16_t KeyAscii)>;
 
-  /// Creates the line edit as a child of `parent`. `locale` and `surface` must outlive the box
-  /// (setLocale replaces the locale).
-  EditBox(QWidget* parent, const host::Locale& locale, const Surface& surface,
+  /// A box shown by `view` when the box is in use. `view`, `locale` and `surface` must outlive
+  /// the box (setLocale replaces the locale).
+  EditBox(LineEdit& view, const host::Locale& locale, const Surface& surface,
           Qt::Alignment alignment);
   ~EditBox() override;
   EditBox(const EditBox&) = delete;
@@ -106,15 +141,19 @@ class EditBox final : public box::EditBox {
   /// Error 5 "Invalid procedure call or argument" for a disabled or hidden box.
   void setFocus() override;
 
-  /// The line edit; nullptr once Qt has destroyed it.
-  QLineEdit* widget() const { return m_widget; }
+  /// Whether the widget's line edit shows this box now.
+  bool shown() const { return m_view != nullptr && m_view->box() == this; }
+  /// The box's place in the widget, in pixels.
+  const QRect& geometry() const { return m_geometry; }
+  void setGeometry(const QRect& geometry);
+  Qt::Alignment alignment() const { return m_alignment; }
+  /// The font the box shows: its font object over the line edit's own font.
+  QFont qFont() const;
   void setActionRunner(ActionRunner runner) { m_runner = std::move(runner); }
   /// Without a query, the menu's Undo and Redo stay disabled.
   void setHistoryQuery(HistoryQuery query) { m_historyQuery = std::move(query); }
   /// Whether the key of code 26 (undo) or 25 (redo) would act now.
   bool historyKeyActs(int16_t KeyAscii) const;
-  /// Called with the new state whenever the control shows or hides the box.
-  void setVisibilityListener(std::function<void(bool)> listener);
   /// The font the line edit shows is taken again from the shared font object, which its owner
   /// may have changed in place.
   void refreshFont();
@@ -131,17 +170,18 @@ class EditBox final : public box::EditBox {
   void perform(const std::function<void()>& action) override;
 
  private:
-  /// The caret and selection the line edit shows, taken into the model.
-  void takeWidgetEnds();
-  int toPixels(float units, Axis axis) const;
+  friend class LineEdit;
 
-  QPointer<LineEdit> m_widget;
+  int toPixels(float units, Axis axis) const;
+  /// The least height in pixels that the line edit needs for the box's font.
+  int minimumHeight() const;
+
+  QPointer<LineEdit> m_view;
   const Surface& m_surface;
+  Qt::Alignment m_alignment;
+  QRect m_geometry;
   ActionRunner m_runner;
   HistoryQuery m_historyQuery;
-  std::function<void(bool)> m_visibilityListener;
-  // Set while the box writes the line edit, whose own signals then tell nothing new.
-  bool m_showing = false;
 };
 
 }  // namespace mkvorn::qt

@@ -230,9 +230,7 @@ QWidget* MaskVornDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
   editor->Mask(*mask);
   // The keys a box does not use (Enter, Escape) go on to the editor, where the view sees them;
   // the focus leaving a box for a widget outside the editor ends the edit.
-  for (QLineEdit* box : {editor->txtText(), editor->txtNumber()}) {
-    box->installEventFilter(const_cast<MaskVornDelegate*>(this));
-  }
+  editor->activeBox()->installEventFilter(const_cast<MaskVornDelegate*>(this));
   Q_EMIT editorCreated(editor, index);
   return editor;
 }
@@ -270,7 +268,7 @@ void MaskVornDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionV
 bool MaskVornDelegate::eventFilter(QObject* watched, QEvent* event) {
   auto* box = qobject_cast<QLineEdit*>(watched);
   auto* editor = box != nullptr ? qobject_cast<MaskVornWidget*>(box->parentWidget()) : nullptr;
-  if (editor == nullptr || (box != editor->txtText() && box != editor->txtNumber())) {
+  if (editor == nullptr || box != editor->activeBox()) {
     return QStyledItemDelegate::eventFilter(watched, event);
   }
   // A box of an editor. Its keys reach the editor, where the view's filter sees them. A box

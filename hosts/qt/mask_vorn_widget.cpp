@@ -11,7 +11,6 @@
 #include "mkvorn/hosts/qt/surface.h"
 
 #include <QEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QResizeEvent>
 
@@ -64,9 +63,9 @@ struct MaskVornWidget::Impl {
       : owner(widget),
         locale(std::move(localeService)),
         surface(widget),
-        Label1(&widget),
-        txtText(&widget, *locale, surface, Qt::AlignLeft),
-        txtNumber(&widget, *locale, surface, Qt::AlignRight),
+        view(new LineEdit(&widget)),
+        txtText(*view, *locale, surface, Qt::AlignLeft),
+        txtNumber(*view, *locale, surface, Qt::AlignRight),
         events(widget) {}
 
   host::Site site() { return host::Site{surface, txtText, txtNumber, Label1, *locale}; }
@@ -79,9 +78,9 @@ struct MaskVornWidget::Impl {
   void moveToLocale(std::shared_ptr<const host::Locale> next);
   /// Moves to the widget's QLocale when the control follows it and its separators changed.
   void followWidgetLocale();
-  /// The widget's focus goes to `box`, which the control shows; none while it is disabled.
-  void focusOn(QLineEdit* box);
-  /// The widget takes the focus while its focus proxy, the box in use, is enabled.
+  /// The line edit shows the box the control types into (txtText while there is no control).
+  void showActiveBox();
+  /// The widget takes the focus while its focus proxy, the line edit, shows an enabled box.
   void followFocusProxyState();
   /// The box the control types into.
   EditBox& activeEditBox() { return &control->activeBox() == &txtNumber ? txtNumber : txtText; }
@@ -96,6 +95,8 @@ struct MaskVornWidget::Impl {
   QString widgetLocaleKey;
   Surface surface;
   Label Label1;
+  // The one line edit, a child of the widget, which shows the box in use.
+  LineEdit* view;
   EditBox txtText;
   EditBox txtNumber;
   ContainerEvents events;
@@ -108,7 +109,11 @@ struct MaskVornWidget::Impl {
 
 bool MaskVornWidget::Impl::run(const std::function<void()>& operation) {
   bool done = false;
-  ++depth;
+  // The box in use may change during the operation; the line edit shows the outcome when the
+  // outermost operation ends, never a hidden or disabled box in between.
+  if (depth++ == 0) {
+    view->holdStates(true);
+  }
   try {
     operation();
     done = true;
@@ -121,9 +126,13 @@ bool MaskVornWidget::Impl::run(const std::function<void()>& operation) {
     report(0, QStringLiteral("Unknown error"), QStringLiteral("mkvorn::qt"));
   }
   --depth;
-  // A move to another locale asked for inside a handler waits until no handler runs.
-  if (depth == 0 && pendingLocale != nullptr) {
-    moveToLocale(std::exchange(pendingLocale, nullptr));
+  if (depth == 0) {
+    view->holdStates(false);
+    showActiveBox();
+    // A move to another locale asked for inside a handler waits until no handler runs.
+    if (pendingLocale != nullptr) {
+      moveToLocale(std::exchange(pendingLocale, nullptr));
+    }
   }
   return done;
 }
@@ -200,9 +209,13 @@ void MaskVornWidget::Impl::followWidgetLocale() {
   moveToLocale(localeOf(current));
 }
 
-void MaskVornWidget::Impl::focusOn(QLineEdit* box) {
-  owner.setFocusProxy(box);
-  followFocusProxyState();
+void MaskVornWidget::Impl::showActiveBox() {
+  EditBox& active = control != nullptr ? activeEditBox() : txtText;
+  if (view->box() != &active) {
+    view->showBox(&active);
+  } else {
+    view->showStates();
+  }
 }
 
 void MaskVornWidget::Impl::typeCommand(int16_t KeyAscii) {
@@ -252,24 +265,25 @@ MaskVornWidget::MaskVornWidget(std::shared_ptr<const host::Locale> locale, host:
   d = std::make_unique<Impl>(*this, std::move(locale));
   d->followsWidget = followsWidget;
   d->widgetLocaleKey = followsWidget ? localeKey(this->locale()) : QString();
-  d->txtText.widget()->setObjectName(QStringLiteral("txtText"));
-  d->txtNumber.widget()->setObjectName(QStringLiteral("txtNumber"));
-  d->txtText.widget()->setGeometry(kTextBoxDesigned);
-  d->txtNumber.widget()->setGeometry(kNumberBoxDesigned);
-  // The boxes start in the stock font, which they show in the widget's own font.
-  d->txtText.setFont(host::makeFont());
-  d->txtNumber.setFont(host::makeFont());
-  // The widget takes the focus as a line edit does and hands it to the box in use, its focus
-  // proxy; the boxes' own focus lets a click focus them, and Tab stops once.
-  d->focusOn(d->txtText.widget());
+  d->txtText.setGeometry(kTextBoxDesigned);
+  d->txtNumber.setGeometry(kNumberBoxDesigned);
+  // The boxes start in the stock font, one object for both, which they show in the widget's own
+  // font.
+  const host::FontRef stock = host::makeFont();
+  d->txtText.setFont(stock);
+  d->txtNumber.setFont(stock);
+  // The widget takes the focus as a line edit does and hands it to its line edit, its focus
+  // proxy; Tab stops once.
+  setFocusProxy(d->view);
   auto* watcher = new BoxStateWatcher([this] {
     if (d != nullptr) {
       d->followFocusProxyState();
     }
   });
   watcher->setParent(this);
-  d->txtText.widget()->installEventFilter(watcher);
-  d->txtNumber.widget()->installEventFilter(watcher);
+  d->view->installEventFilter(watcher);
+  d->showActiveBox();
+  d->followFocusProxyState();
 
   const auto runner = [this](const std::function<void()>& action) { d->run(action); };
   d->txtText.setActionRunner(runner);
@@ -280,17 +294,6 @@ MaskVornWidget::MaskVornWidget(std::shared_ptr<const host::Locale> locale, host:
   };
   d->txtText.setHistoryQuery(history);
   d->txtNumber.setHistoryQuery(history);
-  // The box the control shows is the one that takes the widget's focus.
-  d->txtText.setVisibilityListener([this](bool visible) {
-    if (visible) {
-      d->focusOn(d->txtText.widget());
-    }
-  });
-  d->txtNumber.setVisibilityListener([this](bool visible) {
-    if (visible) {
-      d->focusOn(d->txtNumber.widget());
-    }
-  });
   d->surface.setClient(Surface::Client{
       &d->events,
       [this](std::u16string_view name) { Q_EMIT propertyChanged(toQString(name)); },
@@ -548,20 +551,8 @@ const maskVorn& MaskVornWidget::control() const {
   return *d->control;
 }
 
-QLineEdit* MaskVornWidget::txtText() const {
-  return d->txtText.widget();
-}
-
-QLineEdit* MaskVornWidget::txtNumber() const {
-  return d->txtNumber.widget();
-}
-
-QLabel* MaskVornWidget::Label1() const {
-  return d->Label1.widget();
-}
-
 QLineEdit* MaskVornWidget::activeBox() const {
-  return &d->control->activeBox() == &d->txtNumber ? txtNumber() : txtText();
+  return d->view;
 }
 
 host::EditBox& MaskVornWidget::textBox() const {
@@ -581,12 +572,12 @@ void MaskVornWidget::clearLastError() {
 }
 
 QSize MaskVornWidget::sizeHint() const {
-  const QSize box = d->txtNumber.widget()->sizeHint();
+  const QSize box = d->view->sizeHint();
   return {std::max(box.width(), kTextBoxDesigned.width()), box.height()};
 }
 
 QSize MaskVornWidget::minimumSizeHint() const {
-  return d->txtNumber.widget()->minimumSizeHint();
+  return d->view->minimumSizeHint();
 }
 
 void MaskVornWidget::resizeEvent(QResizeEvent* event) {

@@ -1,6 +1,7 @@
-// The masked edit control as a Qt widget. The widget owns one maskVorn and is its host: two line
-// edits as txtText and txtNumber (the numeric one right-aligned), a hidden label as Label1, and
-// the surface. The control's properties are Qt properties under their own names, its methods
+// The masked edit control as a Qt widget. The widget owns one maskVorn and is its host: the edit
+// boxes txtText and txtNumber (the numeric one right-aligned), shown by one line edit that shows
+// whichever box the control types into, the label Label1 that holds the stock font, and the
+// surface. The control's properties are Qt properties under their own names, its methods
 // are slots, and its events are signals whose by-reference arguments a directly connected slot
 // may change, so that it can change or cancel a typed key.
 #pragma once
@@ -20,7 +21,6 @@
 #include <memory>
 #include <optional>
 
-class QLabel;
 class QLineEdit;
 
 namespace mkvorn::qt {
@@ -30,8 +30,8 @@ namespace mkvorn::qt {
 /// done before it.
 ///
 /// Focus: the widget takes the focus like a line edit (Qt::StrongFocus, so a QLabel's buddy
-/// shortcut and setFocus() reach it) and hands it to its active box, its focus proxy, which
-/// follows the mask from one box to the other; Tab stops once, at the active box. While the
+/// shortcut and setFocus() reach it) and hands it to its line edit, its focus proxy, which shows
+/// the box in use; Tab stops once, at the line edit. While the
 /// control is disabled the widget takes no focus. For assistive technology the active box is an
 /// editable text named and described as the widget is (its accessible name, else its buddy
 /// label's text); a box that hides its text behind a password character says so and gives out
@@ -151,10 +151,9 @@ class MaskVornWidget : public QWidget {
   /// The control itself, for what the Qt face does not offer; its errors are exceptions.
   maskVorn& control();
   const maskVorn& control() const;
-  QLineEdit* txtText() const;
-  QLineEdit* txtNumber() const;
-  QLabel* Label1() const;
-  /// The line edit the control types into (txtNumber under a numeric mask, else txtText).
+  /// The line edit that shows the box the control types into (txtNumber under a numeric mask,
+  /// else txtText). It is the widget's only line edit: the other box keeps its state without
+  /// one, and is shown by the same line edit when the mask makes it the box in use.
   QLineEdit* activeBox() const;
   /// The boxes as the control sees them.
   host::EditBox& textBox() const;

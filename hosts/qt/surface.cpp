@@ -37,12 +37,21 @@ std::u16string Surface::ambientScaleUnits() const {
   return m_scaleUnits;
 }
 
+// Pixels need no resolution: the widget's dots per inch are looked up (through its screen) only
+// for the units that need them.
 double Surface::pixelsPerUnit(Axis axis) const {
+  if (countsPixels(m_scaleMode)) {
+    return 1;
+  }
   return qt::pixelsPerUnit(m_scaleMode, axis, dotsPerInch(m_widget, axis));
 }
 
 double Surface::pixelsPerContainerUnit(Axis axis) const {
-  return qt::pixelsPerUnit(scaleModeForUnits(m_scaleUnits), axis, dotsPerInch(m_widget, axis));
+  const int16_t scaleMode = scaleModeForUnits(m_scaleUnits);
+  if (countsPixels(scaleMode)) {
+    return 1;
+  }
+  return qt::pixelsPerUnit(scaleMode, axis, dotsPerInch(m_widget, axis));
 }
 
 double Surface::extenderHeight() const {
@@ -73,14 +82,6 @@ void Surface::propertyChanged(std::u16string_view name) {
 
 host::EventSink& Surface::events() {
   return m_client.Events != nullptr ? *m_client.Events : m_nobody;
-}
-
-Label::Label(QWidget* parent) : m_widget(new QLabel(parent)) {
-  m_widget->setObjectName(QStringLiteral("Label1"));
-  m_widget->hide();
-  // The stock font, which the boxes show in the widget's own font: a control that keeps it saves
-  // no font of its own.
-  m_font = host::makeFont();
 }
 
 }  // namespace mkvorn::qt

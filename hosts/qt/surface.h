@@ -4,12 +4,11 @@
 #pragma once
 
 #include "mkvorn/host/events.h"
+#include "mkvorn/host/font.h"
 #include "mkvorn/host/label.h"
 #include "mkvorn/host/surface.h"
 #include "mkvorn/hosts/qt/conversions.h"
 
-#include <QLabel>
-#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
@@ -69,17 +68,15 @@ class Surface final : public host::Surface {
   std::u16string m_scaleUnits = u"Pixel";
 };
 
-/// The label Label1: a hidden QLabel and the font reference the control compares against.
+/// The label Label1, which the user never sees: the holder of the font reference that saving
+/// compares the control's font against, the stock font.
 class Label final : public host::Label {
  public:
-  /// Creates the QLabel as a hidden child of `parent`.
-  explicit Label(QWidget* parent);
+  Label() : m_font(host::makeFont()) {}
 
   host::FontRef font() const override { return m_font; }
-  QLabel* widget() const { return m_widget; }
 
  private:
-  QPointer<QLabel> m_widget;
   host::FontRef m_font;
 };
 

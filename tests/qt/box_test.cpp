@@ -36,6 +36,7 @@ namespace qtt = mkvorn::qt_testing;
 class BothBoxes : public testing::Test {
  protected:
   BothBoxes() {
+    view.showBox(&qtBox);
     qtBox.setEvents(&qtEvents);
     referenceBox.setEvents(&referenceEvents);
     window.resize(200, 40);
@@ -63,8 +64,8 @@ class BothBoxes : public testing::Test {
     window.show();
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    qtBox.widget()->setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), qtBox.widget());
+    view.setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), &view);
   }
 
   std::string qtFrame() { return qtt::frame(qtBox, qtEvents.take()) + " clip " + qtClipboard(); }
@@ -76,7 +77,8 @@ class BothBoxes : public testing::Test {
   FixedLocale locale{u".", u","};
   QWidget window;
   mkvorn::qt::Surface surface{window};
-  mkvorn::qt::EditBox qtBox{&window, locale, surface, Qt::AlignLeft};
+  mkvorn::qt::LineEdit view{&window};
+  mkvorn::qt::EditBox qtBox{view, locale, surface, Qt::AlignLeft};
   mkvorn::reference::Clipboard clipboard;
   mkvorn::reference::EditBox referenceBox{locale, clipboard};
   EventRecorder qtEvents;
@@ -158,7 +160,7 @@ TEST_P(BoxKeyTest, LineEditMatchesReferenceBox) {
   }
   EXPECT_EQ(qt, reference);
   EXPECT_EQ(toUtf8(qtBox.text()), toUtf8(c.After));
-  EXPECT_EQ(qtBox.widget()->text().toStdU16String(), c.After) << "what the line edit shows";
+  EXPECT_EQ(view.text().toStdU16String(), c.After) << "what the line edit shows";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BoxKeyTest, testing::ValuesIn(kKeyCases), keyCaseName);
@@ -182,12 +184,12 @@ TEST_F(BothBoxes, PasswordIsNotCopiedOrCut) {
   qtt::typeOnReference(referenceBox, u"\x03\x18");
   EXPECT_EQ(qtFrame(), referenceFrame());
   EXPECT_EQ(qtClipboard(), "old");
-  EXPECT_EQ(qtBox.widget()->echoMode(), QLineEdit::Password);
-  EXPECT_EQ(qtBox.widget()->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
-                                               qtBox.widget()),
+  EXPECT_EQ(view.echoMode(), QLineEdit::Password);
+  EXPECT_EQ(view.style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
+                                               &view),
             '*');
   qtBox.setPasswordChar(u"");
-  EXPECT_EQ(qtBox.widget()->echoMode(), QLineEdit::Normal);
+  EXPECT_EQ(view.echoMode(), QLineEdit::Normal);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -241,7 +243,7 @@ TEST_P(BoxCodeTest, LineEditMatchesReferenceBox) {
     }
   }
   EXPECT_EQ(qtFrame(), referenceFrame());
-  EXPECT_EQ(qtBox.widget()->text().size(), static_cast<qsizetype>(referenceBox.text().size()));
+  EXPECT_EQ(view.text().size(), static_cast<qsizetype>(referenceBox.text().size()));
   EXPECT_EQ(qtBox.maxLength(), referenceBox.maxLength());
 }
 
@@ -290,9 +292,9 @@ TEST_F(BothBoxes, GeometryInScaleUnits) {
   qtBox.setWidth(static_cast<float>(100 * twipsPerPixel));
   qtBox.setLeft(static_cast<float>(10 * twipsPerPixel));
   qtBox.setHeight(1);
-  EXPECT_EQ(qtBox.widget()->width(), 100);
-  EXPECT_EQ(qtBox.widget()->x(), 10);
-  EXPECT_EQ(qtBox.widget()->height(), qtBox.widget()->minimumSizeHint().height());
+  EXPECT_EQ(view.width(), 100);
+  EXPECT_EQ(view.x(), 10);
+  EXPECT_EQ(view.height(), view.minimumSizeHint().height());
   EXPECT_GT(qtBox.height(), 1.0F);
   EXPECT_THROW(qtBox.setHeight(-30), Error);
 }

@@ -96,7 +96,7 @@ TEST_F(FormFixture, DisabledControlIsPassedOver) {
   widget->Enabled(true);
   EXPECT_EQ(widget->focusPolicy(), Qt::StrongFocus);
   QTest::keyClick(window(), Qt::Key_D, Qt::AltModifier);
-  EXPECT_EQ(QApplication::focusWidget(), widget->txtNumber());
+  EXPECT_EQ(QApplication::focusWidget(), widget->activeBox());
 }
 
 }  // namespace

@@ -51,16 +51,19 @@ TEST(BoxFont, StockFontFollowsTheWidgetsFont) {
   saved.set(u"Font", mkvorn::host::Variant(mkvorn::host::makeFont(stock)));
   auto* loaded = new MaskVornWidget(std::make_shared<FixedLocale>(u",", u"."), &saved, &form);
   for (MaskVornWidget* widget : {placed, loaded}) {
-    EXPECT_EQ(widget->txtNumber()->font().pointSizeF(), 13);
-    EXPECT_EQ(widget->txtText()->font().family(), QApplication::font().family());
+    EXPECT_EQ(widget->activeBox()->font().pointSizeF(), 13);
+    EXPECT_EQ(widget->activeBox()->font().family(), QApplication::font().family());
   }
-  EXPECT_TRUE(loaded->txtText()->font().bold()) << "the form's style is kept";
+  EXPECT_TRUE(loaded->activeBox()->font().bold()) << "the form's style is kept";
 
-  // A new font of the parent (as of the application, which reaches every window) reaches them.
+  // A new font of the parent (as of the application, which reaches every window) reaches them,
+  // the numeric box too once it is shown.
   form.setFont(sized(QApplication::font(), 15));
   for (MaskVornWidget* widget : {placed, loaded}) {
-    EXPECT_EQ(widget->txtText()->font().pointSizeF(), 15);
-    EXPECT_EQ(widget->txtNumber()->font().pointSizeF(), 15);
+    EXPECT_EQ(widget->activeBox()->font().pointSizeF(), 15);
+    widget->Mask(QStringLiteral("#.##0,00"));
+    EXPECT_EQ(widget->activeBox()->font().pointSizeF(), 15);
+    widget->Mask(QString());
   }
   // Saved, the newly placed control names the stock font, as on every other host.
   MemoryPropertyBag written;
@@ -75,8 +78,8 @@ TEST(BoxFont, OwnFontIsShownAsDescribed) {
   own.Size = 10;
   widget.control().Font(mkvorn::host::makeFont(own));
   widget.setFont(sized(QApplication::font(), 15));
-  EXPECT_EQ(widget.txtText()->font().pointSizeF(), 10);
-  EXPECT_EQ(widget.txtText()->font().family(), QStringLiteral("DejaVu Serif"));
+  EXPECT_EQ(widget.activeBox()->font().pointSizeF(), 10);
+  EXPECT_EQ(widget.activeBox()->font().family(), QStringLiteral("DejaVu Serif"));
 }
 
 // In the application's font the control is as tall as a line edit and its text sits where a

@@ -77,16 +77,20 @@ TEST_F(WidgetFixture, PropertiesAndMethodsThroughTheMetaObjectSystem) {
   EXPECT_EQ(changes[0][0].toString(), QStringLiteral("Locked"));
   EXPECT_EQ(changes[1][0].toString(), QStringLiteral("ValMax"));
   EXPECT_EQ(widget.property("ValMax").toDouble(), 99.5);
-  EXPECT_FALSE(widget.txtText()->isReadOnly()) << "a locked box keeps its caret";
+  EXPECT_FALSE(widget.activeBox()->isReadOnly()) << "a locked box keeps its caret";
 }
 
+// The font and colour reach both boxes: the numeric box shows them once a mask makes it the box
+// in use.
 TEST_F(WidgetFixture, FontAndColourReachBothBoxes) {
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setPointSizeF(14);
   font.setBold(true);
   widget.Font(font);
   widget.BackColor(QColor(255, 255, 0));
-  for (QLineEdit* box : {widget.txtText(), widget.txtNumber()}) {
+  for (const QString& mask : {QString(), QStringLiteral("#.##0,00")}) {
+    widget.Mask(mask);
+    const QLineEdit* box = widget.activeBox();
     EXPECT_EQ(box->font().pointSizeF(), 14);
     EXPECT_TRUE(box->font().bold());
     EXPECT_EQ(box->palette().color(QPalette::Base), QColor(255, 255, 0));
@@ -98,10 +102,11 @@ TEST_F(WidgetFixture, FontAndColourReachBothBoxes) {
 TEST_F(WidgetFixture, PasswordCharacterOnTheTextBoxOnly) {
   widget.Mask(QStringLiteral("#.##0,00"));
   widget.PasswordChar(QStringLiteral("*"));
-  EXPECT_EQ(widget.txtText()->echoMode(), QLineEdit::Password);
-  EXPECT_EQ(widget.txtNumber()->echoMode(), QLineEdit::Normal);
+  EXPECT_EQ(widget.activeBox()->echoMode(), QLineEdit::Normal) << "the numeric box";
+  widget.Mask(QStringLiteral("????"));
+  EXPECT_EQ(widget.activeBox()->echoMode(), QLineEdit::Password) << "the text box";
   widget.PasswordChar(QString());
-  EXPECT_EQ(widget.txtText()->echoMode(), QLineEdit::Normal);
+  EXPECT_EQ(widget.activeBox()->echoMode(), QLineEdit::Normal);
 }
 
 // A slot connected to KeyPress changes or cancels the key before the control and the box act.
@@ -297,8 +302,7 @@ TEST_F(WidgetFixture, ContextMenuCommandsEnabledWhenTheyCanAct) {
 // Dropped text goes where it is dropped, as the paste key pastes: a masked box types it, plain
 // entry pastes it. A locked box takes no drop.
 TEST_F(WidgetFixture, DropsPasteAsThePasteKey) {
-  EXPECT_TRUE(widget.txtText()->acceptDrops());
-  EXPECT_TRUE(widget.txtNumber()->acceptDrops());
+  EXPECT_TRUE(widget.activeBox()->acceptDrops());
   ASSERT_TRUE(qtt::showAndFocus(widget));
   const auto drop = [this](QLineEdit* box, const QPoint& at, const QString& text) {
     QMimeData data;
@@ -317,7 +321,7 @@ TEST_F(WidgetFixture, DropsPasteAsThePasteKey) {
   };
   widget.Mask(QString());
   widget.Text(QStringLiteral("ab"));
-  QLineEdit* box = widget.txtText();
+  QLineEdit* box = widget.activeBox();
   const QPoint end(box->width() - 4, box->height() / 2);
   recorder.take();
   EXPECT_TRUE(drop(box, end, QStringLiteral("dropped")));
@@ -430,15 +434,19 @@ TEST_F(WidgetFixture, ErrorsStayInsideTheWidget) {
   EXPECT_EQ(widget.Text(), QStringLiteral("11,00")) << "the failed key ends, the next one works";
 }
 
+// One line edit shows the box in use, aligned as that box is, and takes the widget's focus; a
+// mask that changes the box in use keeps the focus where it was.
 TEST_F(WidgetFixture, FocusGoesToTheActiveBox) {
+  EXPECT_EQ(widget.findChildren<QLineEdit*>().size(), 1);
   widget.Mask(QStringLiteral("#.##0,00"));
-  EXPECT_TRUE(widget.txtNumber()->isVisibleTo(&widget));
-  EXPECT_FALSE(widget.txtText()->isVisibleTo(&widget));
-  EXPECT_EQ(widget.focusProxy(), widget.txtNumber());
+  EXPECT_TRUE(widget.activeBox()->isVisibleTo(&widget));
+  EXPECT_TRUE(widget.activeBox()->alignment().testFlag(Qt::AlignRight));
+  EXPECT_EQ(widget.focusProxy(), widget.activeBox());
   ASSERT_TRUE(qtt::showAndFocus(widget));
   widget.Mask(QStringLiteral("99/99/9999"));
-  widget.setFocus();
-  EXPECT_EQ(QApplication::focusWidget(), widget.txtText());
+  EXPECT_TRUE(widget.activeBox()->alignment().testFlag(Qt::AlignLeft));
+  EXPECT_EQ(widget.activeBox()->text(), QStringLiteral("__/__/____"));
+  EXPECT_EQ(QApplication::focusWidget(), widget.activeBox());
 }
 
 // Tab stops once at the control, in its box in use, between the widgets around it.
@@ -456,7 +464,7 @@ TEST(WidgetInForm, TabStopsOnceAtTheControl) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
   before->setFocus();
   QTest::keyClick(form.windowHandle(), Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), widget->txtNumber());
+  EXPECT_EQ(QApplication::focusWidget(), widget->activeBox());
   QTest::keyClick(form.windowHandle(), Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), after);
 }
@@ -465,11 +473,15 @@ TEST(WidgetInForm, TabStopsOnceAtTheControl) {
 TEST_F(WidgetFixture, BoxesCoverTheWidgetAndItGrowsToThem) {
   widget.show();
   widget.resize(300, 60);
-  EXPECT_EQ(widget.txtText()->geometry(), QRect(0, 0, 300, 60));
-  EXPECT_EQ(widget.txtNumber()->geometry(), QRect(0, 0, 300, 60));
+  EXPECT_EQ(widget.activeBox()->geometry(), QRect(0, 0, 300, 60));
+  for (const mkvorn::host::EditBox* box : {&widget.textBox(), &widget.numberBox()}) {
+    EXPECT_EQ(box->width(), 300);
+    EXPECT_EQ(box->height(), 60);
+  }
   widget.resize(300, 2);
-  EXPECT_EQ(widget.height(), widget.txtNumber()->minimumSizeHint().height());
-  EXPECT_EQ(widget.txtNumber()->height(), widget.height());
+  EXPECT_EQ(widget.height(), widget.activeBox()->minimumSizeHint().height());
+  EXPECT_EQ(widget.activeBox()->height(), widget.height());
+  EXPECT_EQ(widget.numberBox().height(), widget.height()) << "the box not shown grows alike";
 }
 
 // A control moved to another locale keeps its settings; its value is shown in the new form.
