@@ -94,8 +94,6 @@ box::ClipboardAccess& systemClipboard() {
 // LineEdit
 
 LineEdit::LineEdit(QWidget* parent) : QLineEdit(parent) {
-  // The box keeps its own maximum length; Qt's would cut text set from code.
-  setMaxLength(INT_MAX);
   // Text dragged out of the box would be moved by the line edit itself.
   setDragEnabled(false);
   setAcceptDrops(true);
@@ -150,6 +148,10 @@ void LineEdit::showModel(bool textChanged) {
   const std::u16string& text = shown.text();
   if (textChanged &&
       QStringView(this->text()) != QStringView(text.data(), static_cast<qsizetype>(text.size()))) {
+    // The box keeps its own maximum length; Qt's would cut a longer text set from code.
+    if (std::cmp_greater(text.size(), maxLength())) {
+      setMaxLength(INT_MAX);
+    }
     setText(toQString(text));
   }
   if (anchor == caret) {
@@ -576,8 +578,8 @@ void EditBox::setFocus() {
 // User actions
 
 void EditBox::perform(const std::function<void()>& action) {
-  if (m_runner) {
-    m_runner(action);
+  if (m_owner != nullptr) {
+    m_owner->runAction(action);
     return;
   }
   try {
@@ -591,7 +593,7 @@ void EditBox::perform(const std::function<void()>& action) {
 }
 
 bool EditBox::historyKeyActs(int16_t KeyAscii) const {
-  return m_historyQuery && m_historyQuery(KeyAscii);
+  return m_owner != nullptr && m_owner->historyKeyActs(KeyAscii);
 }
 
 bool EditBox::keyPressed(int key, Qt::KeyboardModifiers modifiers, const QString& text) {

@@ -103,6 +103,25 @@ class LineEdit final : public QLineEdit {
   std::u16string m_shownPasswordChar;
 };
 
+/// What a box asks of the widget that owns it.
+class BoxOwner {
+ public:
+  /// Runs one user action of a box: the owner counts nesting and reports the errors that the
+  /// action raises, since no error may reach Qt's event loop.
+  virtual void runAction(const std::function<void()>& action) = 0;
+  /// Whether the undo key (26) or the redo key (25) would change the box now; the box cannot
+  /// know, the control that keeps the edit history answers.
+  virtual bool historyKeyActs(int16_t KeyAscii) const = 0;
+
+ protected:
+  BoxOwner() = default;
+  ~BoxOwner() = default;
+  BoxOwner(const BoxOwner&) = default;
+  BoxOwner& operator=(const BoxOwner&) = default;
+  BoxOwner(BoxOwner&&) = default;
+  BoxOwner& operator=(BoxOwner&&) = default;
+};
+
 /// One edit box (txtText or txtNumber) of a control widget. The box kit's editing model is the
 /// one owner of the text, the caret and the selection, and the box keeps its colour, font,
 /// password character and geometry itself. While it is the box in use, the widget's line edit
@@ -110,13 +129,6 @@ class LineEdit final : public QLineEdit {
 /// makes on its own (mouse clicks and drags).
 class EditBox final : public box::EditBox {
  public:
-  /// Runs one user action of the box: the owner counts nesting and reports the errors that the
-  /// action raises, since no error may reach Qt's event loop.
-  using ActionRunner = std::function<void(const std::function<void()>&)>;
-  /// Whether the undo key (26) or the redo key (25) would change the box now; the box cannot
-  /// know, the control that keeps the edit history answers.
-  using HistoryQuery = std::function<bool(int16_t KeyAscii)>;
-
   /// A box shown by `view` when the box is in use. `view`, `locale` and `surface` must outlive
   /// the box (setLocale replaces the locale).
   EditBox(LineEdit& view, const host::Locale& locale, const Surface& surface,
@@ -149,9 +161,9 @@ class EditBox final : public box::EditBox {
   Qt::Alignment alignment() const { return m_alignment; }
   /// The font the box shows: its font object over the line edit's own font.
   QFont qFont() const;
-  void setActionRunner(ActionRunner runner) { m_runner = std::move(runner); }
-  /// Without a query, the menu's Undo and Redo stay disabled.
-  void setHistoryQuery(HistoryQuery query) { m_historyQuery = std::move(query); }
+  /// Without an owner, a user action's errors are logged as warnings, and the menu's Undo and
+  /// Redo stay disabled.
+  void setOwner(BoxOwner* owner) { m_owner = owner; }
   /// Whether the key of code 26 (undo) or 25 (redo) would act now.
   bool historyKeyActs(int16_t KeyAscii) const;
   /// The font the line edit shows is taken again from the shared font object, which its owner
@@ -180,8 +192,7 @@ class EditBox final : public box::EditBox {
   const Surface& m_surface;
   Qt::Alignment m_alignment;
   QRect m_geometry;
-  ActionRunner m_runner;
-  HistoryQuery m_historyQuery;
+  BoxOwner* m_owner = nullptr;
 };
 
 }  // namespace mkvorn::qt

@@ -6,6 +6,9 @@
 
 #include <QLocale>
 
+#include <map>
+#include <mutex>
+
 #ifdef MKVORN_QT_WITH_ICU
 #  include "mkvorn/hosts/icu/icu_locale.h"
 #endif
@@ -63,8 +66,22 @@ class QtLocale final : public host::Locale {
 
 }  // namespace
 
+// Widgets on the same locale share one service, which holds nothing that changes; it goes with
+// the last widget that uses it.
 std::shared_ptr<const host::Locale> localeOf(const QLocale& locale) {
-  return std::make_shared<QtLocale>(locale);
+  static std::mutex guard;
+  static std::map<QString, std::weak_ptr<const host::Locale>> services;
+  QString key = localeKey(locale);
+  const std::scoped_lock lock(guard);
+  if (const auto found = services.find(key); found != services.end()) {
+    if (std::shared_ptr<const host::Locale> service = found->second.lock()) {
+      return service;
+    }
+  }
+  std::erase_if(services, [](const auto& entry) { return entry.second.expired(); });
+  std::shared_ptr<const host::Locale> service = std::make_shared<QtLocale>(locale);
+  services.insert_or_assign(std::move(key), service);
+  return service;
 }
 
 QString localeKey(const QLocale& locale) {

@@ -21,6 +21,7 @@ std::shared_ptr<const host::Locale> makeLocale(const QString& name);
 /// The locale service of a QLocale, as every Qt widget reads its numbers: the separators are
 /// `locale`'s own decimal point and group separator. Characters typed go through the code page
 /// of the locale's language (ICU's, when the host was built with it; code page 1252 otherwise).
+/// QLocales of the same key share one service while it is in use.
 std::shared_ptr<const host::Locale> localeOf(const QLocale& locale);
 /// What localeOf reads from `locale`: QLocales of the same key give the same service.
 QString localeKey(const QLocale& locale);

@@ -58,7 +58,7 @@ class ContainerEvents final : public host::EventSink {
   MaskVornWidget& m_owner;
 };
 
-struct MaskVornWidget::Impl {
+struct MaskVornWidget::Impl final : BoxOwner {
   Impl(MaskVornWidget& widget, std::shared_ptr<const host::Locale> localeService)
       : owner(widget),
         locale(std::move(localeService)),
@@ -72,15 +72,20 @@ struct MaskVornWidget::Impl {
 
   /// Runs one operation of the control; an error it raises is reported and ends it there.
   bool run(const std::function<void()>& operation);
+  void runAction(const std::function<void()>& action) override { run(action); }
+  bool historyKeyActs(int16_t KeyAscii) const override {
+    return KeyAscii == host::keys::kCtrlZ ? owner.isUndoAvailable() : owner.isRedoAvailable();
+  }
   void report(int number, const QString& description, const QString& source);
   /// Creates the control on the current locale and starts it with `bag` or its defaults.
   void start(host::PropertyBag* bag);
   void moveToLocale(std::shared_ptr<const host::Locale> next);
   /// Moves to the widget's QLocale when the control follows it and its separators changed.
   void followWidgetLocale();
-  /// The line edit shows the box the control types into (txtText while there is no control).
+  /// The line edit shows the box the control types into (txtText while there is no control),
+  /// and the widget takes the focus while that box is enabled.
   void showActiveBox();
-  /// The widget takes the focus while its focus proxy, the line edit, shows an enabled box.
+  /// The widget takes the focus while its line edit shows an enabled box.
   void followFocusProxyState();
   /// The box the control types into.
   EditBox& activeEditBox() { return &control->activeBox() == &txtNumber ? txtNumber : txtText; }
@@ -90,9 +95,8 @@ struct MaskVornWidget::Impl {
   MaskVornWidget& owner;
   std::shared_ptr<const host::Locale> locale;
   QString localeName;
-  // Whether the locale comes from the widget's QLocale, and the QLocale it was taken from.
+  // Whether the locale comes from the widget's QLocale.
   bool followsWidget = false;
-  QString widgetLocaleKey;
   Surface surface;
   Label Label1;
   // The one line edit, a child of the widget, which shows the box in use.
@@ -101,7 +105,7 @@ struct MaskVornWidget::Impl {
   EditBox txtNumber;
   ContainerEvents events;
   // Declared last, so that it goes first: it holds references to everything above.
-  std::unique_ptr<maskVorn> control;
+  std::optional<maskVorn> control;
   int depth = 0;
   std::shared_ptr<const host::Locale> pendingLocale;
   std::optional<ErrorInfo> lastError;
@@ -150,7 +154,7 @@ void MaskVornWidget::Impl::report(int number, const QString& description, const 
 
 void MaskVornWidget::Impl::start(host::PropertyBag* bag) {
   run([this, bag] {
-    control = std::make_unique<maskVorn>(site());
+    control.emplace(site());
     control->UserControl_Initialize();
     if (bag != nullptr) {
       control->UserControl_ReadProperties(*bag);
@@ -158,7 +162,7 @@ void MaskVornWidget::Impl::start(host::PropertyBag* bag) {
       control->UserControl_InitProperties();
     }
   });
-  if (control != nullptr) {
+  if (control.has_value()) {
     run([this] { control->UserControl_Resize(); });
   }
 }
@@ -170,7 +174,7 @@ void MaskVornWidget::Impl::moveToLocale(std::shared_ptr<const host::Locale> next
   }
   box::MemoryPropertyBag saved;
   std::optional<std::u16string> raw;
-  if (control != nullptr && !run([this, &saved, &raw] {
+  if (control.has_value() && !run([this, &saved, &raw] {
         control->UserControl_WriteProperties(saved);
         if (control->state().NumericMode) {
           raw = control->GetText();
@@ -183,7 +187,7 @@ void MaskVornWidget::Impl::moveToLocale(std::shared_ptr<const host::Locale> next
   if (raw) {
     saved.set(u"Text", host::Variant(u""));
   }
-  if (control != nullptr) {
+  if (control.has_value()) {
     run([this] { control->UserControl_Terminate(); });
     control.reset();
   }
@@ -191,7 +195,7 @@ void MaskVornWidget::Impl::moveToLocale(std::shared_ptr<const host::Locale> next
   txtText.setLocale(*locale);
   txtNumber.setLocale(*locale);
   start(&saved);
-  if (control != nullptr && raw) {
+  if (control.has_value() && raw) {
     run([this, &raw] { control->SetText(*raw); });
   }
 }
@@ -200,54 +204,35 @@ void MaskVornWidget::Impl::followWidgetLocale() {
   if (!followsWidget) {
     return;
   }
-  const QLocale current = owner.locale();
-  QString key = localeKey(current);
-  if (key == widgetLocaleKey) {
-    return;
+  // QLocales that read the same share one service: the same service is the same locale.
+  std::shared_ptr<const host::Locale> next = localeOf(owner.locale());
+  if (next != locale) {
+    moveToLocale(std::move(next));
   }
-  widgetLocaleKey = std::move(key);
-  moveToLocale(localeOf(current));
 }
 
 void MaskVornWidget::Impl::showActiveBox() {
-  EditBox& active = control != nullptr ? activeEditBox() : txtText;
+  EditBox& active = control.has_value() ? activeEditBox() : txtText;
   if (view->box() != &active) {
     view->showBox(&active);
   } else {
     view->showStates();
   }
+  followFocusProxyState();
 }
 
 void MaskVornWidget::Impl::typeCommand(int16_t KeyAscii) {
-  if (control != nullptr) {
+  if (control.has_value()) {
     activeEditBox().keystroke(commandKeystroke(KeyAscii));
   }
 }
 
 void MaskVornWidget::Impl::followFocusProxyState() {
-  const QWidget* box = owner.focusProxy();
-  owner.setFocusPolicy(box != nullptr && box->isEnabled() ? Qt::StrongFocus : Qt::NoFocus);
-}
-
-namespace {
-
-/// Tells the widget when one of its boxes is enabled or disabled.
-class BoxStateWatcher final : public QObject {
- public:
-  explicit BoxStateWatcher(std::function<void()> changed) : m_changed(std::move(changed)) {}
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::EnabledChange) {
-      m_changed();
-    }
-    return QObject::eventFilter(watched, event);
+  const Qt::FocusPolicy policy = view->isEnabled() ? Qt::StrongFocus : Qt::NoFocus;
+  if (owner.focusPolicy() != policy) {
+    owner.setFocusPolicy(policy);
   }
-
- private:
-  std::function<void()> m_changed;
-};
-
-}  // namespace
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -264,7 +249,6 @@ MaskVornWidget::MaskVornWidget(std::shared_ptr<const host::Locale> locale, host:
   }
   d = std::make_unique<Impl>(*this, std::move(locale));
   d->followsWidget = followsWidget;
-  d->widgetLocaleKey = followsWidget ? localeKey(this->locale()) : QString();
   d->txtText.setGeometry(kTextBoxDesigned);
   d->txtNumber.setGeometry(kNumberBoxDesigned);
   // The boxes start in the stock font, one object for both, which they show in the widget's own
@@ -275,25 +259,10 @@ MaskVornWidget::MaskVornWidget(std::shared_ptr<const host::Locale> locale, host:
   // The widget takes the focus as a line edit does and hands it to its line edit, its focus
   // proxy; Tab stops once.
   setFocusProxy(d->view);
-  auto* watcher = new BoxStateWatcher([this] {
-    if (d != nullptr) {
-      d->followFocusProxyState();
-    }
-  });
-  watcher->setParent(this);
-  d->view->installEventFilter(watcher);
+  d->txtText.setOwner(d.get());
+  d->txtNumber.setOwner(d.get());
   d->showActiveBox();
-  d->followFocusProxyState();
 
-  const auto runner = [this](const std::function<void()>& action) { d->run(action); };
-  d->txtText.setActionRunner(runner);
-  d->txtNumber.setActionRunner(runner);
-  // The boxes' menus offer undo and redo when the control's edit history has a step for them.
-  const auto history = [this](int16_t KeyAscii) {
-    return KeyAscii == host::keys::kCtrlZ ? isUndoAvailable() : isRedoAvailable();
-  };
-  d->txtText.setHistoryQuery(history);
-  d->txtNumber.setHistoryQuery(history);
   d->surface.setClient(Surface::Client{
       &d->events,
       [this](std::u16string_view name) { Q_EMIT propertyChanged(toQString(name)); },
@@ -309,7 +278,7 @@ MaskVornWidget::MaskVornWidget(std::shared_ptr<const host::Locale> locale, host:
 
 MaskVornWidget::~MaskVornWidget() {
   d->pendingLocale = nullptr;
-  if (d->control != nullptr) {
+  if (d->control.has_value()) {
     d->run([this] { d->control->UserControl_Terminate(); });
   }
   d.reset();
@@ -437,15 +406,15 @@ void MaskVornWidget::setValue(const QVariant& value) {
 }
 
 bool MaskVornWidget::isComplete() const {
-  return d->control != nullptr && d->control->IsComplete();
+  return d->control.has_value() && d->control->IsComplete();
 }
 
 bool MaskVornWidget::isUndoAvailable() const {
-  return d->control != nullptr && !d->control->Locked() && d->control->canUndo();
+  return d->control.has_value() && !d->control->Locked() && d->control->canUndo();
 }
 
 bool MaskVornWidget::isRedoAvailable() const {
-  return d->control != nullptr && !d->control->Locked() && d->control->canRedo();
+  return d->control.has_value() && !d->control->Locked() && d->control->canRedo();
 }
 
 void MaskVornWidget::undo() {
@@ -512,7 +481,6 @@ void MaskVornWidget::setLocaleService(std::shared_ptr<const host::Locale> locale
   if (locale == nullptr) {
     d->localeName.clear();
     d->followsWidget = true;
-    d->widgetLocaleKey.clear();
     d->followWidgetLocale();
     return;
   }
@@ -582,7 +550,7 @@ QSize MaskVornWidget::minimumSizeHint() const {
 
 void MaskVornWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (d != nullptr && d->control != nullptr) {
+  if (d != nullptr && d->control.has_value()) {
     d->run([this] { d->control->UserControl_Resize(); });
   }
 }

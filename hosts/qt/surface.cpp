@@ -84,4 +84,9 @@ host::EventSink& Surface::events() {
   return m_client.Events != nullptr ? *m_client.Events : m_nobody;
 }
 
+host::FontRef Label::font() const {
+  static const host::FontRef stock = host::makeFont();
+  return stock;
+}
+
 }  // namespace mkvorn::qt

@@ -69,15 +69,11 @@ class Surface final : public host::Surface {
 };
 
 /// The label Label1, which the user never sees: the holder of the font reference that saving
-/// compares the control's font against, the stock font.
+/// compares the control's font against, the stock font. Nothing changes that font object, so
+/// every label holds the same one.
 class Label final : public host::Label {
  public:
-  Label() : m_font(host::makeFont()) {}
-
-  host::FontRef font() const override { return m_font; }
-
- private:
-  host::FontRef m_font;
+  host::FontRef font() const override;
 };
 
 /// Dots per inch of `widget` along `axis`.
