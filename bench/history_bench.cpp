@@ -17,14 +17,15 @@ void BM_HistoryOfOneKeystroke(benchmark::State& state) {
   const std::u16string before = u"1.234,00";
   const std::u16string after = u"12.340,00";
   for (auto _ : state) {
-    history.beginKeystroke([&](mkvorn::mask::EditState& s) {
-      s.Text = before;
-      s.Caret = 5;
-    });
-    history.endKeystroke([&](mkvorn::mask::EditState& s) {
-      s.Text = after;
-      s.Caret = 6;
-    });
+    mkvorn::mask::EditState* start = history.beginKeystroke();
+    start->Text = before;
+    start->Caret = 5;
+    mkvorn::mask::EditStep* step = history.endKeystroke();
+    if (step->Before.Text != after) {
+      step->After.Text = after;
+      step->After.Caret = 6;
+      history.record();
+    }
     benchmark::DoNotOptimize(history.canUndo());
   }
   state.counters["time_per_key"] = benchmark::Counter(

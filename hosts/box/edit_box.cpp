@@ -160,15 +160,6 @@ void EditBox::userAction(Action&& action) {
   });
 }
 
-void EditBox::present(bool textChanged) {
-  if (m_actionDepth > 0) {
-    m_shownTextStale = m_shownTextStale || textChanged;
-    m_shownEndsStale = true;
-    return;
-  }
-  show(textChanged);
-}
-
 void EditBox::notifyChange() {
   if (m_events != nullptr) {
     m_events->Change();
@@ -204,29 +195,34 @@ void EditBox::keystroke(const Keystroke& stroke) {
 }
 
 bool EditBox::editForCode(int16_t KeyAscii) {
+  if (KeyAscii == host::keys::kCtrlV) {
+    return pasteForKey();
+  }
+  // A masked box keeps its text in the mask's shape only through the control's key handlers: a
+  // cut deletes with a whole Delete keystroke nested in this one.
+  if (KeyAscii == host::keys::kCtrlX && m_masked && !m_model.locked()) {
+    if (m_model.selLength() > 0 && m_model.passwordChar().empty()) {
+      m_model.copy();
+      keystroke(pressing(host::keys::kDelete));
+    }
+    return false;
+  }
+  return m_model.editForCode(KeyAscii);
+}
+
+bool EditBox::pasteForKey() {
   // The paste key that pasteKeystroke sends pastes its own text; a paste key nested in it, the
   // clipboard's.
-  const std::optional<std::u16string> pasted =
-      KeyAscii == host::keys::kCtrlV ? std::exchange(m_pasteSource, std::nullopt) : std::nullopt;
+  const std::optional<std::u16string> pasted = std::exchange(m_pasteSource, std::nullopt);
   if (m_masked && !m_model.locked()) {
-    // A masked box keeps its text in the mask's shape only through the control's key handlers:
-    // a paste types, and a cut deletes, as whole keystrokes nested in this one.
-    if (KeyAscii == host::keys::kCtrlV) {
-      typeClipboard(pasted ? *pasted : m_model.clipboardText());
-      return false;
-    }
-    if (KeyAscii == host::keys::kCtrlX) {
-      if (m_model.selLength() > 0 && m_model.passwordChar().empty()) {
-        m_model.copy();
-        keystroke(pressing(host::keys::kDelete));
-      }
-      return false;
-    }
+    // A masked box types what it pastes, each character a whole keystroke nested in this one.
+    typeClipboard(pasted ? *pasted : m_model.clipboardText());
+    return false;
   }
   if (pasted) {
     return m_model.paste(*pasted);
   }
-  return m_model.editForCode(KeyAscii);
+  return m_model.editForCode(host::keys::kCtrlV);
 }
 
 void EditBox::typeClipboard(std::u16string_view pasted) {

@@ -39,6 +39,7 @@ class EditBox : public host::EditBox {
   void setEvents(host::EventSink* sink) override;
   std::u16string text() const override;
   void readText(std::u16string& into) const override { into = m_model.text(); }
+  std::u16string_view textView(std::u16string& /*room*/) const override { return m_model.text(); }
   void setText(std::u16string_view text) override;
   int32_t selStart() const override;
   void setSelStart(int32_t start) override;
@@ -132,9 +133,18 @@ class EditBox : public host::EditBox {
   template <class Action>
   void userAction(Action&& action);
   /// Notes that the model changed and shows it now or when the outermost action ends.
-  void present(bool textChanged);
+  void present(bool textChanged) {
+    if (m_actionDepth > 0) {
+      m_shownTextStale = m_shownTextStale || textChanged;
+      m_shownEndsStale = true;
+      return;
+    }
+    show(textChanged);
+  }
   /// The box's own edit of the character code a keystroke leaves; true when the text changed.
   bool editForCode(int16_t KeyAscii);
+  /// The box's own edit of the paste key (character code 22).
+  bool pasteForKey();
   /// A masked box's paste: the pasted characters typed one by one (control codes skipped).
   void typeClipboard(std::u16string_view pasted);
   void notifyChange();

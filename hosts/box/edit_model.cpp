@@ -4,7 +4,6 @@
 #include "mkvorn/host/events.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 namespace mkvorn::box {
@@ -34,10 +33,6 @@ void EditModel::setLocale(const host::Locale& locale) {
   m_locale = &locale;
 }
 
-const std::u16string& EditModel::text() const {
-  return m_text;
-}
-
 bool EditModel::setText(std::u16string_view text) {
   if (sameText(text, m_text)) {
     return false;
@@ -53,28 +48,12 @@ void EditModel::setEnds(int32_t anchor, int32_t caret) {
   m_caret = caret;
 }
 
-int32_t EditModel::anchor() const {
-  return m_anchor;
-}
-
-int32_t EditModel::caret() const {
-  return m_caret;
-}
-
-int32_t EditModel::selStart() const {
-  return std::min(m_anchor, m_caret);
-}
-
 void EditModel::setSelStart(int32_t start) {
   if (start < 0) {
     raiseError(kErrInvalidPropertyValue);
   }
   m_anchor = std::min(start, lengthOf(m_text));
   m_caret = m_anchor;
-}
-
-int32_t EditModel::selLength() const {
-  return std::abs(m_caret - m_anchor);
 }
 
 void EditModel::setSelLength(int32_t length) {
@@ -90,10 +69,6 @@ std::u16string EditModel::selText() const {
   return m_text.substr(index(selStart()), index(selLength()));
 }
 
-int32_t EditModel::maxLength() const {
-  return m_maxLength;
-}
-
 void EditModel::setMaxLength(int32_t length) {
   if (length < 0) {
     raiseError(kErrInvalidPropertyValue);
@@ -101,16 +76,8 @@ void EditModel::setMaxLength(int32_t length) {
   m_maxLength = length;
 }
 
-bool EditModel::locked() const {
-  return m_locked;
-}
-
 void EditModel::setLocked(bool locked) {
   m_locked = locked;
-}
-
-const std::u16string& EditModel::passwordChar() const {
-  return m_passwordChar;
 }
 
 void EditModel::setPasswordChar(std::u16string_view passwordChar) {

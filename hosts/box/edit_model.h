@@ -5,7 +5,9 @@
 
 #include "mkvorn/host/locale.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -45,29 +47,29 @@ class EditModel {
 
   void setLocale(const host::Locale& locale);
 
-  const std::u16string& text() const;
+  const std::u16string& text() const { return m_text; }
   /// Replaces the whole text, caret and anchor to 0, only when `text` differs from the text
   /// held; returns whether it did.
   bool setText(std::u16string_view text);
   /// Takes over both ends as a widget moved them itself (a mouse drag), without any check.
   void setEnds(int32_t anchor, int32_t caret);
 
-  int32_t anchor() const;
-  int32_t caret() const;
-  int32_t selStart() const;
+  int32_t anchor() const { return m_anchor; }
+  int32_t caret() const { return m_caret; }
+  int32_t selStart() const { return std::min(m_anchor, m_caret); }
   /// Places the caret; error 380 for a negative value; a value past the end means the end.
   void setSelStart(int32_t start);
-  int32_t selLength() const;
+  int32_t selLength() const { return std::abs(m_caret - m_anchor); }
   /// Selects from the selection start; error 380 for a negative value; cut to the text.
   void setSelLength(int32_t length);
   std::u16string selText() const;
 
-  int32_t maxLength() const;
+  int32_t maxLength() const { return m_maxLength; }
   /// Limits typing and pasting only (0: no limit). Error 380 for a negative value.
   void setMaxLength(int32_t length);
-  bool locked() const;
+  bool locked() const { return m_locked; }
   void setLocked(bool locked);
-  const std::u16string& passwordChar() const;
+  const std::u16string& passwordChar() const { return m_passwordChar; }
   void setPasswordChar(std::u16string_view passwordChar);
   /// Whether Enter types a line break (CR LF). A single-line box takes none; the control's
   /// change handling then puts back what a box that took one would have shown.

@@ -37,9 +37,8 @@ void EventRecorder::setHideArguments(bool hide) {
   m_hideArguments = hide;
 }
 
-void EventRecorder::grow(const Record& entry) {
+void EventRecorder::grow() {
   m_records.resize(std::clamp(m_records.size() * 2, kFirstRoom, kCapacity));
-  m_records[m_count++] = entry;
 }
 
 std::string EventRecorder::text(const Record& record) {

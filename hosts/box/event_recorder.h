@@ -68,20 +68,23 @@ class EventRecorder final : public host::EventSink {
   };
 
   void record(Kind what, int16_t first = 0, int16_t second = 0, float x = 0, float y = 0) {
-    const Record entry{what, m_hideArguments, first, second, x, y};
     m_textsStale = true;
-    if (m_count < m_records.size()) {
-      m_records[m_count++] = entry;
-    } else if (m_count == kCapacity) {
-      // Full: the newest event takes the oldest one's place.
-      m_records[m_oldest] = entry;
-      m_oldest = (m_oldest + 1) % kCapacity;
-    } else {
-      grow(entry);
-    }
+    nextSlot() = Record{what, m_hideArguments, first, second, x, y};
   }
-  /// Makes room for more records, up to the capacity, and records `entry`.
-  void grow(const Record& entry);
+  /// Where the next event goes: after the last one, or in the oldest one's place once full.
+  Record& nextSlot() {
+    if (m_count == kCapacity) {
+      Record& oldest = m_records[m_oldest];
+      m_oldest = (m_oldest + 1) % kCapacity;
+      return oldest;
+    }
+    if (m_count == m_records.size()) {
+      grow();
+    }
+    return m_records[m_count++];
+  }
+  /// Makes room for more records, up to the capacity.
+  void grow();
   static std::string text(const Record& record);
 
   host::EventSink* m_container = nullptr;

@@ -210,24 +210,24 @@ void txtNumber_KeyDown(mask::Control& ctl, int16_t& KeyCode, int16_t& Shift) {
 
 namespace {
 
-/// Room for the two texts a typed digit works on (the display and the working text), kept from
-/// one digit to the next, so that typing allocates nothing once the room has grown to the
-/// display's length. A digit typed while another one is being placed (by a receiver of the change
-/// that a full box raises) reuses the room; by then the first digit no longer reads it.
+/// Room for the two texts a typed digit works on (the display, where the box cannot lend its own
+/// text, and the working text), kept from one digit to the next, so that typing allocates nothing
+/// once the room has grown to the display's length. A digit typed while another one is being
+/// placed (by a receiver of the change that a full box raises) reuses the room; by then the first
+/// digit no longer reads it.
 std::u16string& digitRoom(size_t which) {
   thread_local std::array<std::u16string, 2> room;
   return room[which];
 }
 
-const std::u16string& readShown(const host::EditBox& box) {
-  std::u16string& shown = digitRoom(0);
-  box.readText(shown);
-  return shown;
+std::u16string_view readShown(const host::EditBox& box) {
+  return box.textView(digitRoom(0));
 }
 
-std::u16string& startWork(const std::u16string& shown) {
+/// The working text starts as a copy of the display.
+std::u16string& startWork(const host::EditBox& box) {
   std::u16string& work = digitRoom(1);
-  work = shown;
+  box.readText(work);
   return work;
 }
 
@@ -248,13 +248,14 @@ struct DigitTyping {
         OverSelection(Length != mask::len(Shown) && Length > 1),
         Full(mask::len(Shown) >= mask::len(control.MappedMask)),
         ReplacesDigits(OverSelection && mask::len(mask::StripSeparators(control, Selected)) > 1),
-        Work(startWork(Shown)),
+        Work(startWork(Box)),
         Pos1(Start + 1) {}
 
   mask::Control& Ctl;
   host::EditBox& Box;
   const char16_t Digit;
-  const std::u16string& Shown;
+  /// The display, read before the digit changes anything; the box keeps it until then.
+  const std::u16string_view Shown;
   const int64_t Start;
   const int64_t Length;
   const std::u16string Selected;

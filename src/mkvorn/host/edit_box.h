@@ -30,6 +30,12 @@ class EditBox {
   /// The text into `into`, whose storage is reused: a box that holds its text copies it without
   /// allocating once `into` has room for it.
   virtual void readText(std::u16string& into) const { into = text(); }
+  /// The text as a view that stays valid until the box changes or `room` is written. A box that
+  /// holds its text returns a view of it and leaves `room` alone; others read it into `room`.
+  virtual std::u16string_view textView(std::u16string& room) const {
+    readText(room);
+    return room;
+  }
   /// Replaces the whole text. Only when the new text differs: caret to 0, selection length 0,
   /// and the change notification runs before this returns. Never cut by the maximum length.
   virtual void setText(std::u16string_view text) = 0;

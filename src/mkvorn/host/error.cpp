@@ -1,6 +1,5 @@
 #include "mkvorn/host/error.h"
 
-#include <limits>
 #include <utility>
 
 namespace mkvorn {
@@ -32,20 +31,6 @@ Error Error::fromNumber(int32_t number, std::string source) {
 
 void raiseError(int32_t number) {
   throw Error::fromNumber(number);
-}
-
-int16_t toInt16Checked(int64_t value) {
-  if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max()) {
-    raiseError(kErrOverflow);
-  }
-  return static_cast<int16_t>(value);
-}
-
-int32_t toInt32Checked(int64_t value) {
-  if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
-    raiseError(kErrOverflow);
-  }
-  return static_cast<int32_t>(value);
 }
 
 }  // namespace mkvorn

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -47,9 +48,19 @@ class Error : public std::runtime_error {
 [[noreturn]] void raiseError(int32_t number);
 
 /// `value` as a signed 16-bit number; error 6 "Overflow" when it leaves -32768 to 32767.
-int16_t toInt16Checked(int64_t value);
+inline int16_t toInt16Checked(int64_t value) {
+  if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max()) {
+    raiseError(kErrOverflow);
+  }
+  return static_cast<int16_t>(value);
+}
 
 /// `value` as a signed 32-bit number; error 6 "Overflow" when it does not fit.
-int32_t toInt32Checked(int64_t value);
+inline int32_t toInt32Checked(int64_t value) {
+  if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
+    raiseError(kErrOverflow);
+  }
+  return static_cast<int32_t>(value);
+}
 
 }  // namespace mkvorn

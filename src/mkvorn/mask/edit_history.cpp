@@ -1,6 +1,6 @@
 #include "mkvorn/mask/edit_history.h"
 
-#include <utility>
+#include <memory>
 
 namespace mkvorn::mask {
 
@@ -29,24 +29,22 @@ void EditHistory::record() {
   // A new step forgets the steps that were undone; beyond the limit the oldest goes.
   m_count = m_done;
   if (m_count == kMaxSteps) {
-    m_first = (m_first + 1) % kMaxSteps;
+    m_first = slotOf(1);
     --m_count;
   }
-  const size_t index = (m_first + m_count) % kMaxSteps;
-  if (index >= m_ring.size()) {
-    m_ring.resize(index + 1);
+  // The step in the making takes its slot, and the step that was there (a forgotten or dropped
+  // one, or an empty one in a new slot) becomes room for the next keystroke's state.
+  const size_t index = slotOf(m_count);
+  if (index == m_ring.size()) {
+    addSlot();
   }
-  // Swapping keeps both texts' storage for later keystrokes; the texts are swapped one by one,
-  // which is cheaper than moving whole steps through a temporary.
-  EditStep& step = m_ring[index];
-  step.Before.Text.swap(m_pending.Before.Text);
-  step.After.Text.swap(m_pending.After.Text);
-  std::swap(step.Before.Caret, m_pending.Before.Caret);
-  std::swap(step.Before.DecimalEntry, m_pending.Before.DecimalEntry);
-  std::swap(step.After.Caret, m_pending.After.Caret);
-  std::swap(step.After.DecimalEntry, m_pending.After.DecimalEntry);
+  m_ring[index].swap(m_pending);
   ++m_count;
   m_done = m_count;
+}
+
+void EditHistory::addSlot() {
+  m_ring.push_back(std::make_unique<EditStep>());
 }
 
 }  // namespace mkvorn::mask

@@ -105,7 +105,7 @@ void formatNumberInto(const State& state, std::u16string_view text, std::u16stri
   const std::u16string& zeroTemplate = state.Template;
 
   // Nothing but blanks is the value zero.
-  if (std::all_of(text.begin(), text.end(), [](char16_t ch) { return ch == u' '; })) {
+  if (text.find_first_not_of(u' ') == std::u16string_view::npos) {
     out.assign(zeroTemplate.rbegin(), zeroTemplate.rend());
     return;
   }
@@ -169,7 +169,9 @@ void formatNumberInto(const State& state, std::u16string_view text, std::u16stri
   const auto size = static_cast<size_t>(last - write);
   const size_t dropped = leadingZerosToDrop(write, size, zeroTemplate.size(), seps);
   if (onStack) {
-    out.assign(write + dropped, size - dropped);
+    // Written over in place, which costs less than assigning a new text of about the same length.
+    out.resize(size - dropped);
+    std::copy(write + dropped, last, out.begin());
   } else {
     out.erase(0, static_cast<size_t>(write - first) + dropped);
   }

@@ -66,12 +66,19 @@ bool maskVorn::canRedo() const {
 }
 
 // The edit history takes the active box's state when the outermost keystroke starts (its
-// key-down) and compares it when the keystroke ends (its key-up). An error ends the keystroke.
+// key-down) and compares it when the keystroke ends (its key-up): only a keystroke that changed
+// the text becomes a step, and only then is the text read again. An error ends the keystroke.
 void maskVorn::keystrokeStarts() {
-  m_ctl.History.beginKeystroke([this](mask::EditState& state) { readEditState(state); });
+  if (mask::EditState* before = m_ctl.History.beginKeystroke()) {
+    readEditState(*before);
+  }
 }
 void maskVorn::keystrokeEnds() {
-  m_ctl.History.endKeystroke([this](mask::EditState& state) { readEditState(state); });
+  mask::EditStep* step = m_ctl.History.endKeystroke();
+  if (step != nullptr && m_ctl.activeBox().textView(step->After.Text) != step->Before.Text) {
+    readEditState(step->After);
+    m_ctl.History.record();
+  }
 }
 void maskVorn::readEditState(mask::EditState& state) const {
   const host::EditBox& box = m_ctl.activeBox();
