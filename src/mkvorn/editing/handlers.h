@@ -3,6 +3,8 @@
 // reports a change; the change handler writes EditBuffer back.
 #pragma once
 
+#include "mkvorn/host/events.h"
+
 #include <cstdint>
 
 namespace mkvorn::mask {
@@ -23,7 +25,10 @@ void txtNumber_Change(mask::Control& ctl);
 
 /// Whether `KeyAscii` is a key the box acts on itself in every mode: select all (1), copy (3),
 /// paste (22) and cut (24).
-bool isBoxKey(int16_t KeyAscii);
+constexpr bool isBoxKey(int16_t KeyAscii) {
+  return KeyAscii == host::keys::kCtrlA || KeyAscii == host::keys::kCtrlC ||
+         KeyAscii == host::keys::kCtrlV || KeyAscii == host::keys::kCtrlX;
+}
 /// Undo (26) and redo (25): unless the control is locked, puts back the active box's state from
 /// before the latest step (undo) or after the step undone last (redo), and sets KeyAscii to 0.
 /// Returns false, doing nothing, for any other code (a key the container cancelled included).

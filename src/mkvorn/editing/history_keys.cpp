@@ -9,11 +9,6 @@ namespace mkvorn::editing {
 
 namespace keys = host::keys;
 
-bool isBoxKey(int16_t KeyAscii) {
-  return KeyAscii == keys::kCtrlA || KeyAscii == keys::kCtrlC || KeyAscii == keys::kCtrlV ||
-         KeyAscii == keys::kCtrlX;
-}
-
 bool undoOrRedo(mask::Control& ctl, int16_t& KeyAscii) {
   if (KeyAscii != keys::kCtrlZ && KeyAscii != keys::kCtrlY) {
     return false;
