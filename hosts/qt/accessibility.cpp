@@ -20,8 +20,9 @@ namespace {
 /// (the widget's accessible name, else the text of the label whose buddy it is), so that a screen
 /// reader announces the field the user sees. It reports and changes the text, the caret and the
 /// selection as the user sees them: a password box gives out its password characters, never its
-/// text, and edits from assistive technology go through the box's own paste and delete, so that
-/// the control's mask applies to them as it does to the user's.
+/// text. Edits from assistive technology are the user's own: inserted text is pasted as the paste
+/// key pastes (a masked box types it, character by character, plain entry pastes it) and removed
+/// text is deleted as the Delete key deletes, so that the control's mask applies to them.
 class BoxAccessible final : public QAccessibleWidget,
                             public QAccessibleTextInterface,
                             public QAccessibleEditableTextInterface {
@@ -141,13 +142,18 @@ class BoxAccessible final : public QAccessibleWidget,
     }
   }
   void insertText(int offset, const QString& text) override {
-    if (box() != nullptr && select(offset, offset)) {
-      box()->pasteText(toU16(text));
+    if (box() != nullptr && select(offset, offset) && !text.isEmpty()) {
+      box()->pasteKeystroke(toU16(text));
     }
   }
   void replaceText(int startOffset, int endOffset, const QString& text) override {
-    if (box() != nullptr && select(startOffset, endOffset)) {
-      box()->pasteText(toU16(text));
+    if (box() == nullptr || !select(startOffset, endOffset)) {
+      return;
+    }
+    if (text.isEmpty()) {
+      box()->deleteSelection();
+    } else {
+      box()->pasteKeystroke(toU16(text));
     }
   }
 

@@ -95,8 +95,8 @@ TEST_F(AccessibilityFixture, PasswordBoxNeverGivesOutItsText) {
   }
 }
 
-// Edits from assistive technology are pastes and deletes of the box: the mask applies to them
-// as to the user's, so a character mask takes a paste back and plain entry keeps its room.
+// Edits from assistive technology are the user's pastes and deletes: a masked box types what is
+// inserted as the paste key types the clipboard, so the mask applies; plain entry keeps its room.
 TEST_F(AccessibilityFixture, EditsGoThroughTheBox) {
   widget.Mask(QStringLiteral("XXXX"));
   widget.Text(QStringLiteral("ab"));
@@ -110,7 +110,12 @@ TEST_F(AccessibilityFixture, EditsGoThroughTheBox) {
   widget.Mask(QStringLiteral("99/99/9999"));
   widget.Text(QStringLiteral("24/12/2024"));
   activeBox()->editableTextInterface()->replaceText(0, 2, QStringLiteral("xy"));
-  EXPECT_EQ(widget.Text(), QStringLiteral("24/12/2024"));
+  EXPECT_EQ(widget.Text(), QStringLiteral("24/12/2024")) << "letters do not fit the mask";
+  activeBox()->editableTextInterface()->replaceText(0, 2, QStringLiteral("31"));
+  EXPECT_EQ(widget.Text(), QStringLiteral("31/12/2024"));
+  widget.Mask(QStringLiteral("#.##0,00"));
+  activeBox()->editableTextInterface()->insertText(0, QStringLiteral("1234,5"));
+  EXPECT_EQ(widget.Text(), QStringLiteral("1.234,50"));
 
   widget.Locked(true);
   widget.Mask(QString());
