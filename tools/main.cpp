@@ -12,12 +12,15 @@
 
 namespace {
 
-// A word where the command should be is named, with the commands there are, rather than reported
-// as a missing command.
+// A word or an option where the command should be is named (a word with the commands there are)
+// rather than reported as a missing command.
 std::optional<std::string> unknownCommand(CLI::App& app) {
   const std::vector<std::string> left = app.remaining();
-  if (!app.get_subcommands().empty() || left.empty() || left.front().rfind('-', 0) == 0) {
+  if (!app.get_subcommands().empty() || left.empty()) {
     return std::nullopt;
+  }
+  if (left.front().starts_with('-')) {
+    return "unknown option \"" + left.front() + "\"";
   }
   std::string commands;
   for (const CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) {

@@ -391,6 +391,12 @@ TEST(ToolUsage, UnknownCommandIsNamed) {
   EXPECT_NE(run.Err.find("play"), std::string::npos) << run.Err;
 }
 
+TEST(ToolUsage, UnknownOptionBeforeTheCommandIsNamed) {
+  const RunResult run = runTool({"-x"});
+  EXPECT_EQ(run.Status, 2);
+  EXPECT_EQ(run.Err.rfind("mkvorn: unknown option \"-x\"", 0), 0U) << run.Err;
+}
+
 TEST(ToolHelp, EveryCommandHasHelp) {
   for (const auto& args : std::vector<std::vector<std::string>>{
            {"--help"}, {"play", "--help"}, {"format", "--help"}}) {
