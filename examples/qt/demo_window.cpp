@@ -133,7 +133,9 @@ DemoWindow::DemoWindow(json::Form form, std::filesystem::path path, const QStrin
   m_status->setToolTip(QString::fromStdString(m_path.string()));
 }
 
-DemoWindow::~DemoWindow() { disconnect(m_focusWatch); }
+DemoWindow::~DemoWindow() {
+  disconnect(m_focusWatch);
+}
 
 QWidget* DemoWindow::buildForm() {
   auto* box = new QGroupBox(fromUtf8(m_form.Title), this);

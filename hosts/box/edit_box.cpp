@@ -241,17 +241,6 @@ void EditBox::pressKey(int16_t KeyCode, int16_t Shift) {
   keystroke(pressing(KeyCode, Shift));
 }
 
-void EditBox::pasteText(std::u16string_view pasted) {
-  const std::u16string copy(pasted);
-  userAction([this, &copy] {
-    const bool changed = m_model.paste(copy);
-    present(changed);
-    if (changed) {
-      notifyChange();
-    }
-  });
-}
-
 void EditBox::pasteKeystroke(std::u16string_view pasted) {
   Keystroke paste = keyForChar(host::keys::kCtrlV);
   paste.KeyAscii = host::keys::kCtrlV;

@@ -100,11 +100,8 @@ class EditBox : public host::EditBox {
   void typeChar(char16_t ch);
   /// A keystroke of a key without a character: Delete, Left, Right, Home, End, ...
   void pressKey(int16_t KeyCode, int16_t Shift = 0);
-  /// The box's own paste without a keystroke (an assistive tool inserting text): `pasted` over
-  /// the selection, cut to the room the maximum length leaves, then change when the text changed.
-  void pasteText(std::u16string_view pasted);
   /// A paste of `pasted` that does not come from the clipboard (a middle button's selection, a
-  /// drop) as the paste key: one Ctrl+V keystroke whose paste takes `pasted` in place of the
+  /// drop, an assistive tool inserting text) as the paste key: one Ctrl+V keystroke whose paste takes `pasted` in place of the
   /// clipboard's text, so that a masked box types it and plain entry pastes it.
   void pasteKeystroke(std::u16string_view pasted);
   /// The menu's Cut, Copy, Delete and Select All.

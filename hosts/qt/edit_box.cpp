@@ -535,7 +535,8 @@ void EditBox::setHeight(float height) {
   }
   // A line edit is never lower than its text needs; the control reads the height back and
   // grows to it.
-  setGeometry(QRect(m_geometry.topLeft(), QSize(m_geometry.width(), std::max(pixels, minimumHeight()))));
+  setGeometry(
+      QRect(m_geometry.topLeft(), QSize(m_geometry.width(), std::max(pixels, minimumHeight()))));
 }
 
 float EditBox::width() const {

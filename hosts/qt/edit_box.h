@@ -1,9 +1,9 @@
 // The edit boxes of the control on one QLineEdit. Each box does all of its editing itself, in
 // the box kit, as the control expects of a box, and keeps its own state; the line edit only shows
-// the box in use: its text, caret and selection, and how the box looks. Every key goes through the box's own keystroke pipeline, and the menu's commands,
-// the middle button's paste and drops go through the keystrokes of their keys, so that Qt's own
-// editing (its maximum length, undo, its paste) never changes the text behind the control's
-// back.
+// the box in use: its text, caret and selection, and how the box looks. Every key goes through the
+// box's own keystroke pipeline, and the menu's commands, the middle button's paste and drops go
+// through the keystrokes of their keys, so that Qt's own editing (its maximum length, undo, its
+// paste) never changes the text behind the control's back.
 #pragma once
 
 #include "mkvorn/host/colour.h"

@@ -185,9 +185,7 @@ TEST_F(BothBoxes, PasswordIsNotCopiedOrCut) {
   EXPECT_EQ(qtFrame(), referenceFrame());
   EXPECT_EQ(qtClipboard(), "old");
   EXPECT_EQ(view.echoMode(), QLineEdit::Password);
-  EXPECT_EQ(view.style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
-                                               &view),
-            '*');
+  EXPECT_EQ(view.style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, &view), '*');
   qtBox.setPasswordChar(u"");
   EXPECT_EQ(view.echoMode(), QLineEdit::Normal);
 }
