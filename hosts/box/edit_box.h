@@ -101,8 +101,9 @@ class EditBox : public host::EditBox {
   /// A keystroke of a key without a character: Delete, Left, Right, Home, End, ...
   void pressKey(int16_t KeyCode, int16_t Shift = 0);
   /// A paste of `pasted` that does not come from the clipboard (a middle button's selection, a
-  /// drop, an assistive tool inserting text) as the paste key: one Ctrl+V keystroke whose paste takes `pasted` in place of the
-  /// clipboard's text, so that a masked box types it and plain entry pastes it.
+  /// drop, an assistive tool inserting text) as the paste key: one Ctrl+V keystroke whose paste
+  /// takes `pasted` in place of the clipboard's text, so that a masked box types it and plain entry
+  /// pastes it.
   void pasteKeystroke(std::u16string_view pasted);
   /// The menu's Cut, Copy, Delete and Select All.
   void cutSelection();
