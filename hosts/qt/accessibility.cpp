@@ -79,8 +79,8 @@ class BoxAccessible final : public QAccessibleWidget,
   int characterCount() const override { return static_cast<int>(edit()->displayText().size()); }
   int cursorPosition() const override { return edit()->cursorPosition(); }
   void setCursorPosition(int position) override {
-    // The line edit hands its caret moves to the box's model.
     edit()->setCursorPosition(position);
+    edit()->takeEnds();
   }
   int selectionCount() const override { return edit()->hasSelectedText() ? 1 : 0; }
   void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
@@ -97,11 +97,13 @@ class BoxAccessible final : public QAccessibleWidget,
   void removeSelection(int selectionIndex) override {
     if (selectionIndex == 0) {
       edit()->setCursorPosition(edit()->cursorPosition());
+      edit()->takeEnds();
     }
   }
   void setSelection(int selectionIndex, int startOffset, int endOffset) override {
     if (selectionIndex == 0) {
       edit()->setSelection(startOffset, endOffset - startOffset);
+      edit()->takeEnds();
     }
   }
   QRect characterRect(int offset) const override {
@@ -175,6 +177,7 @@ class BoxAccessible final : public QAccessibleWidget,
     } else {
       edit()->setSelection(startOffset, endOffset - startOffset);
     }
+    edit()->takeEnds();
     return true;
   }
 

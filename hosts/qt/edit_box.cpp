@@ -98,10 +98,6 @@ LineEdit::LineEdit(QWidget* parent) : QLineEdit(parent) {
   setDragEnabled(false);
   setAcceptDrops(true);
   setMouseTracking(true);
-  // The line edit moves the caret and the selection itself only under the mouse; the model
-  // takes those moves over.
-  connect(this, &QLineEdit::cursorPositionChanged, this, &LineEdit::takeEnds);
-  connect(this, &QLineEdit::selectionChanged, this, &LineEdit::takeEnds);
 }
 
 void LineEdit::showBox(EditBox* box) {
@@ -291,6 +287,7 @@ void LineEdit::mousePressEvent(QMouseEvent* event) {
   if (m_box == nullptr) {
     return;
   }
+  takeEnds();
   m_clickPending = event->button() == Qt::LeftButton;
   const QPointF at = event->position();
   m_box->mouseDown(buttonCode(event->button()), shiftStateOf(event->modifiers()),
@@ -302,6 +299,7 @@ void LineEdit::mouseMoveEvent(QMouseEvent* event) {
   if (m_box == nullptr) {
     return;
   }
+  takeEnds();
   const QPointF at = event->position();
   m_box->mouseMove(buttonCode(event->buttons()), shiftStateOf(event->modifiers()),
                    m_box->toUnitsX(at.x()), m_box->toUnitsY(at.y()));
@@ -328,6 +326,7 @@ void LineEdit::mouseReleaseEvent(QMouseEvent* event) {
   if (self == nullptr || m_box == nullptr) {
     return;
   }
+  takeEnds();
   const bool click = m_clickPending && event->button() == Qt::LeftButton &&
                      rect().contains(event->position().toPoint());
   m_clickPending = false;
@@ -346,12 +345,25 @@ void LineEdit::mouseReleaseEvent(QMouseEvent* event) {
 
 void LineEdit::mouseDoubleClickEvent(QMouseEvent* event) {
   QLineEdit::mouseDoubleClickEvent(event);
+  takeEnds();
   // The second press of a double click is the double click itself: no MouseDown, and its
   // release makes no click.
   m_clickPending = false;
   if (m_box != nullptr && event->button() == Qt::LeftButton) {
     m_box->dblClick();
   }
+}
+
+void LineEdit::focusInEvent(QFocusEvent* event) {
+  // A Tab into the box selects its text.
+  QLineEdit::focusInEvent(event);
+  takeEnds();
+}
+
+void LineEdit::focusOutEvent(QFocusEvent* event) {
+  // Leaving the box (but for a popup or another window) drops the selection.
+  QLineEdit::focusOutEvent(event);
+  takeEnds();
 }
 
 void LineEdit::contextMenuEvent(QContextMenuEvent* event) {

@@ -50,6 +50,10 @@ class LineEdit final : public QLineEdit {
   void showBox(EditBox* box);
   /// Writes the shown box's model (its text when `textChanged`, its caret and selection).
   void showModel(bool textChanged);
+  /// Hands the caret and selection that the line edit shows to the shown box's model. The line
+  /// edit moves them on its own only in its handlers of the mouse and the focus, which hand them
+  /// over themselves; whoever else moves them through QLineEdit's functions calls this.
+  void takeEnds();
   /// Shows whether the shown box is enabled and visible.
   void showStates();
   /// While held, the shown box's enabled and visible states wait for showStates: an owner that
@@ -70,6 +74,8 @@ class LineEdit final : public QLineEdit {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   // Dropped text is pasted as the paste key pastes, at the point of the drop.
@@ -83,8 +89,6 @@ class LineEdit final : public QLineEdit {
   void popUpBoxContextMenu(const QPoint& at);
   /// Whether a drag may drop its data here: text, onto a box that takes user actions.
   bool takesDrop(const QMimeData* dragged) const;
-  /// The caret and selection that the line edit moved on its own, taken into the box's model.
-  void takeEnds();
   // How the shown box looks, each written only when it differs from what the line edit shows.
   void showFont(const host::FontRef& font);
   void showBackColor(host::Colour colour);

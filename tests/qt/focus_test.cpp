@@ -82,6 +82,24 @@ TEST_F(FormFixture, TabAndShiftTabStopOnceAtTheControl) {
   }
 }
 
+// Tab into plain entry selects its text, as into any line edit, and the control sees that
+// selection: the next key replaces the text. Leaving drops the selection.
+TEST_F(FormFixture, TabSelectsTheTextForTheControlToo) {
+  widget->Mask(QString());
+  widget->Text(QStringLiteral("abc"));
+  ASSERT_TRUE(showForm());
+  before->setFocus();
+  QTest::keyClick(window(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), widget->activeBox());
+  EXPECT_EQ(widget->textBox().selStart(), 0);
+  EXPECT_EQ(widget->textBox().selLength(), 3);
+  QTest::keyClick(window(), Qt::Key_Tab);
+  EXPECT_EQ(widget->textBox().selLength(), 0);
+  QTest::keyClick(window(), Qt::Key_Backtab, Qt::ShiftModifier);
+  mkvorn::qt_testing::typeOnWindow(window(), u"x");
+  EXPECT_EQ(widget->Text(), QStringLiteral("x"));
+}
+
 TEST_F(FormFixture, DisabledControlIsPassedOver) {
   widget->Mask(QStringLiteral("#.##0,00"));
   widget->Enabled(false);
