@@ -265,7 +265,14 @@ MaskVornWidget::MaskVornWidget(std::shared_ptr<const host::Locale> locale, host:
 
   d->surface.setClient(Surface::Client{
       &d->events,
-      [this](std::u16string_view name) { Q_EMIT propertyChanged(toQString(name)); },
+      [this](std::u16string_view name) {
+        // A property set on the control itself, past the widget's own operations (which show
+        // their outcome when they end), may have changed the box in use.
+        if (d->depth == 0) {
+          d->showActiveBox();
+        }
+        Q_EMIT propertyChanged(toQString(name));
+      },
       [this] {
         d->txtText.refreshFont();
         d->txtNumber.refreshFont();

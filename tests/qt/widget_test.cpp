@@ -449,6 +449,19 @@ TEST_F(WidgetFixture, FocusGoesToTheActiveBox) {
   EXPECT_EQ(QApplication::focusWidget(), widget.activeBox());
 }
 
+// The control's own methods, called past the widget, show their outcome as the widget's do.
+TEST_F(WidgetFixture, ControlCalledDirectlyShowsTheBoxInUse) {
+  widget.control().Mask(u"#.##0,00");
+  const QLineEdit* box = widget.activeBox();
+  EXPECT_TRUE(box->alignment().testFlag(Qt::AlignRight));
+  EXPECT_TRUE(box->isVisibleTo(&widget));
+  EXPECT_TRUE(box->isEnabled());
+  EXPECT_EQ(box->text(), QStringLiteral("0,00"));
+  widget.control().Mask(u"99/99/9999");
+  EXPECT_TRUE(box->alignment().testFlag(Qt::AlignLeft));
+  EXPECT_EQ(box->text(), QStringLiteral("__/__/____"));
+}
+
 // Tab stops once at the control, in its box in use, between the widgets around it.
 TEST(WidgetInForm, TabStopsOnceAtTheControl) {
   QWidget form;
