@@ -36,6 +36,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Ends the server and the tool in it. The next start gets a server of its own on another socket,
+# so that it never meets the old one still shutting down.
+new_server() {
+  tmux_ kill-server >/dev/null 2>&1
+  socket="$socket.next"
+}
+
 screen() { tmux_ capture-pane -p -t form; }
 # The screen with lines that the terminal wrapped joined again.
 joined_screen() { tmux_ capture-pane -p -J -t form; }
@@ -374,7 +381,7 @@ case "$scenario" in
     # A control the form file accepts but whose box refuses the setting.
     cp "$example_form" "$form"
     sed -i 's/"Mask": "#.##0,00",/"Mask": "#.##0,00", "SelStart": -5,/' "$form"
-    tmux_ kill-server
+    new_server
     rm -f "$work/stty.after"
     start form "${locale_options[@]}" "$form"
     wait_for "control \"Amount\", key \"SelStart\": error 380: Invalid property value"
