@@ -645,13 +645,22 @@ void measureQtCreation(Counter& counter) {
     edit->setInputMask(QStringLiteral("99/99/9999"));
     return edit;
   });
+  // What any widget that holds a line edit starts from: a QWidget with a QLineEdit showing the
+  // mask's empty text, and no state of its own.
+  const Made holder = measure("holder-create", [] {
+    auto* widget = new QWidget();
+    auto* edit = new QLineEdit(widget);
+    edit->setText(QStringLiteral("__/__/____"));
+    return widget;
+  });
   const double instructionRatio = control.Instructions / lineEdit.Instructions;
   const double heapRatio = control.Heap / lineEdit.Heap;
   report("Creating one MaskVornWidget, mask `99/99/9999`",
          grouped(control.Instructions) + ", " + fixed(control.Heap / 1024, 1) + " KB vs " +
              grouped(lineEdit.Instructions) + ", " + fixed(lineEdit.Heap / 1024, 1) +
              " KB (QLineEdit, same mask): " + fixed(instructionRatio, 2) + " x, " +
-             fixed(heapRatio, 2) + " x",
+             fixed(heapRatio, 2) + " x; a QWidget holding a QLineEdit of the same text: " +
+             fixed(holder.Heap / 1024, 1) + " KB, " + fixed(holder.Heap / lineEdit.Heap, 2) + " x",
          "<= 1.5 x in both", instructionRatio <= 1.5 && heapRatio <= 1.5);
 }
 #endif
