@@ -18,9 +18,9 @@
 #endif
 #ifdef MKVORN_INSTRUCTIONS_QT
 #  include "mkvorn/hosts/qt/mask_vorn_widget.h"
+#  include "qt/qt_keys.h"
 
 #  include <QApplication>
-#  include <QKeyEvent>
 #  include <QLineEdit>
 #endif
 
@@ -446,27 +446,9 @@ void measureTerminal(Counter& counter) {
 // Qt
 
 #ifdef MKVORN_INSTRUCTIONS_QT
-void press(QWidget* target, Qt::Key key, const QString& text = {}) {
-  QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
-  QApplication::sendEvent(target, &down);
-  QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
-  QApplication::sendEvent(target, &up);
-}
-
-void typeDigits(QWidget* target, std::string_view digits) {
-  for (const char digit : digits) {
-    press(target, static_cast<Qt::Key>(Qt::Key_0 + (digit - '0')), QString(QChar(digit)));
-  }
-}
-
-/// A window given the focus, as the user's keys find it; the widget that takes them.
-QWidget* focus(QWidget& window) {
-  window.show();
-  QApplication::setActiveWindow(&window);
-  window.setFocus();
-  QApplication::processEvents();
-  return QApplication::focusWidget();
-}
+using mkvorn::bench::focus;
+using mkvorn::bench::press;
+using mkvorn::bench::typeDigits;
 
 /// What is measured of one way of typing: the keys before the digits (not counted), the digits
 /// (counted), and what takes the display back afterwards (not counted).

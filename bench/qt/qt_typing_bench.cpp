@@ -4,9 +4,9 @@
 // overwrite the date typed before. The run ends with the ratio of the two per digit.
 #include "mkvorn/hosts/qt/mask_vorn_widget.h"
 #include "mkvorn/hosts/reference/reference_host.h"
+#include "qt/qt_keys.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
 
@@ -18,14 +18,11 @@
 
 namespace {
 
-constexpr char kDigits[] = "01022024";
+using mkvorn::bench::focus;
+using mkvorn::bench::press;
+using mkvorn::bench::typeDigits;
 
-void press(QWidget* target, Qt::Key key, const QString& text) {
-  QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
-  QApplication::sendEvent(target, &down);
-  QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
-  QApplication::sendEvent(target, &up);
-}
+constexpr char kDigits[] = "01022024";
 
 constexpr int kDigitCount = sizeof(kDigits) - 1;
 
@@ -34,18 +31,7 @@ void typeDate(benchmark::State& state, QWidget* target) {
   state.PauseTiming();
   press(target, Qt::Key_Home, QString());
   state.ResumeTiming();
-  for (const char* digit = kDigits; *digit != '\0'; ++digit) {
-    press(target, static_cast<Qt::Key>(Qt::Key_0 + (*digit - '0')), QString(QChar(*digit)));
-  }
-}
-
-// Shows `window` as the active window and gives it the focus; the widget that the keys go to.
-QWidget* focus(QWidget& window) {
-  window.show();
-  QApplication::setActiveWindow(&window);
-  window.setFocus();
-  QApplication::processEvents();
-  return QApplication::focusWidget();
+  typeDigits(target, kDigits);
 }
 
 void BM_TypeDateIntoControl(benchmark::State& state) {
