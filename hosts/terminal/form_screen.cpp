@@ -153,31 +153,6 @@ int displayWidth(std::string_view utf8) {
   return width;
 }
 
-/// `text` broken into lines of at most `width` cells at its blanks; a word longer than a line is
-/// cut where the line ends.
-std::vector<std::string> wrapWords(std::string_view text, int width) {
-  std::vector<std::string> lines;
-  std::string line;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find(' ', start);
-    if (end == std::string_view::npos) {
-      end = text.size();
-    }
-    const std::string word(text.substr(start, end - start));
-    start = end + 1;
-    if (!line.empty() && displayWidth(line) + 1 + displayWidth(word) > width) {
-      lines.push_back(line);
-      line.clear();
-    }
-    line += line.empty() ? word : " " + word;
-  }
-  if (!line.empty()) {
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 /// Writes `text` from (row, column), cut at the edges of the screen; `column` is negative for a
 /// text that starts left of the screen.
 void putText(int row, int column, std::string_view text, attr_t attributes = A_NORMAL) {
@@ -650,10 +625,10 @@ class FormScreen {
                        std::to_string(columns) + " by " + std::to_string(rows) +
                        ". Make the window larger, or press Esc to quit.";
     int row = 0;
-    for (const std::string& line : wrapWords(text, columns)) {
+    for (const std::string& line : wrapMessage(text, columns)) {
       putText(row++, 0, line);
     }
-    for (const std::string& line : wrapWords(m_message, columns)) {
+    for (const std::string& line : wrapMessage(m_message, columns)) {
       putText(row++, 0, line, A_BOLD);
     }
   }
