@@ -163,8 +163,6 @@ class EditBox final : public box::EditBox {
   const QRect& geometry() const { return m_geometry; }
   void setGeometry(const QRect& geometry);
   Qt::Alignment alignment() const { return m_alignment; }
-  /// The font the box shows: its font object over the line edit's own font.
-  QFont qFont() const;
   /// Without an owner, a user action's errors are logged as warnings, and the menu's Undo and
   /// Redo stay disabled.
   void setOwner(BoxOwner* owner) { m_owner = owner; }
@@ -189,6 +187,8 @@ class EditBox final : public box::EditBox {
   friend class LineEdit;
 
   int toPixels(float units, Axis axis) const;
+  /// The font the box shows: its font object over the line edit's own font.
+  QFont qFont() const;
   /// The least height in pixels that the line edit needs for the box's font.
   int minimumHeight() const;
 
