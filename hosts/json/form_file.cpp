@@ -83,13 +83,6 @@ std::string composeMessage(const std::string& file, int64_t line, int64_t column
   return out + ": " + reason;
 }
 
-// Characters (code points) in UTF-8 text: every byte that does not continue a sequence.
-size_t characterCount(std::string_view text) {
-  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char ch) {
-    return (static_cast<unsigned char>(ch) & 0xC0U) != 0x80U;
-  }));
-}
-
 // 1,234,567: limits read better with their thousands marked.
 std::string grouped(uint64_t value) {
   std::string digits = std::to_string(value);
@@ -117,11 +110,10 @@ std::pair<int64_t, int64_t> lineAndColumn(std::string_view text, size_t byte) {
   int64_t line = 1;
   int64_t column = 1;
   for (size_t i = 0; i < end; ++i) {
-    const auto ch = static_cast<unsigned char>(text[i]);
-    if (ch == '\n') {
+    if (text[i] == '\n') {
       ++line;
       column = 1;
-    } else if ((ch & 0xC0U) != 0x80U) {
+    } else if (!continuesUtf8(text[i])) {
       // Continuation bytes of a UTF-8 sequence belong to the character before them.
       ++column;
     }
@@ -152,7 +144,7 @@ std::string parserProblem(const std::string& what) {
   const size_t close = out.rfind('\'');
   if (open != std::string::npos && close > open + kQuotedBytes + 1) {
     size_t cut = open + 1 + kQuotedBytes;
-    while (cut > open + 1 && (static_cast<unsigned char>(out[cut]) & 0xC0U) == 0x80U) {
+    while (cut > open + 1 && continuesUtf8(out[cut])) {
       --cut;
     }
     out = out.substr(0, cut) + "\u2026" + out.substr(close);
@@ -335,8 +327,7 @@ class FormReader {
   size_t consumed() const { return static_cast<size_t>(m_furthest - m_text.data()); }
 
   void checkLength(const std::string& value) {
-    if (value.size() > m_limits.MaxStringLength &&
-        characterCount(value) > m_limits.MaxStringLength) {
+    if (value.size() > m_limits.MaxStringLength && utf8Length(value) > m_limits.MaxStringLength) {
       failAt(openingQuote(m_text, consumed()), {},
              "a string is longer than the limit of " + grouped(m_limits.MaxStringLength) +
                  " characters");
@@ -478,7 +469,7 @@ std::string separatorProblem(const Json& value) {
     return "must be a string";
   }
   const std::string& text = value.get_ref<const std::string&>();
-  if (characterCount(text) != 1) {
+  if (utf8Length(text) != 1) {
     return "must be a single character";
   }
   if (text[0] >= '0' && text[0] <= '9') {
@@ -556,7 +547,7 @@ Form buildForm(Json root, const std::string& file, const FormLimits& limits,
   };
   const auto checkLabel = [&](const std::string& control, const std::string& key,
                               const std::string& text) {
-    if (text.size() > limits.MaxLabelLength && characterCount(text) > limits.MaxLabelLength) {
+    if (text.size() > limits.MaxLabelLength && utf8Length(text) > limits.MaxLabelLength) {
       fail(control, key,
            "is longer than the limit of " + grouped(limits.MaxLabelLength) + " characters");
     }

@@ -1,5 +1,7 @@
 #include "mkvorn/hosts/terminal/form_messages.h"
 
+#include "mkvorn/host/utf.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -12,14 +14,9 @@ namespace {
 
 constexpr std::string_view kEllipsis = "\u2026";
 
-bool continuesCharacter(char ch) {
-  return (static_cast<unsigned char>(ch) & 0xC0U) == 0x80U;
-}
-
 // Characters of UTF-8 text, each one cell.
 size_t cells(std::string_view text) {
-  return static_cast<size_t>(
-      std::count_if(text.begin(), text.end(), [](char ch) { return !continuesCharacter(ch); }));
+  return utf8Length(text);
 }
 
 // The byte at which the last `count` characters of `text` begin.
@@ -27,7 +24,7 @@ size_t startOfLast(std::string_view text, size_t count) {
   size_t at = text.size();
   while (at > 0 && count > 0) {
     --at;
-    if (!continuesCharacter(text[at])) {
+    if (!continuesUtf8(text[at])) {
       --count;
     }
   }
@@ -39,7 +36,7 @@ size_t endOfFirst(std::string_view text, size_t count) {
   size_t at = 0;
   while (at < text.size() && count > 0) {
     ++at;
-    while (at < text.size() && continuesCharacter(text[at])) {
+    while (at < text.size() && continuesUtf8(text[at])) {
       ++at;
     }
     --count;

@@ -1,5 +1,6 @@
 #include "mkvorn/host/utf.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace mkvorn {
@@ -58,7 +59,7 @@ std::u16string fromUtf8(std::string_view text) {
     bool valid = (b0 < 0x80 || extra > 0) && i + extra < text.size();
     for (size_t k = 1; valid && k <= extra; ++k) {
       const auto b = static_cast<unsigned char>(text[i + k]);
-      if ((b & 0xC0) != 0x80) {
+      if (!continuesUtf8(text[i + k])) {
         valid = false;
       } else {
         cp = (cp << 6) | (b & 0x3FU);
@@ -81,6 +82,11 @@ std::u16string fromUtf8(std::string_view text) {
     }
   }
   return out;
+}
+
+size_t utf8Length(std::string_view text) {
+  return static_cast<size_t>(
+      std::ranges::count_if(text, [](char ch) { return !continuesUtf8(ch); }));
 }
 
 }  // namespace mkvorn

@@ -2,6 +2,7 @@
 // toolkits that speak UTF-8. The control itself works in UTF-16 throughout.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,5 +12,12 @@ namespace mkvorn {
 std::string toUtf8(std::u16string_view text);
 /// `text` in UTF-16; every malformed sequence becomes U+FFFD.
 std::u16string fromUtf8(std::string_view text);
+
+/// Whether `byte` continues a UTF-8 sequence (10xxxxxx) rather than starting a character.
+constexpr bool continuesUtf8(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U;
+}
+/// The characters (code points) of UTF-8 `text`: its bytes that do not continue a sequence.
+size_t utf8Length(std::string_view text);
 
 }  // namespace mkvorn
