@@ -64,10 +64,16 @@ class QtLocale final : public host::Locale {
   std::shared_ptr<const host::Locale> m_codePage;
 };
 
+// What localeOf reads from `locale`: QLocales of the same key share one service.
+QString localeKey(const QLocale& locale) {
+  return locale.name() + QLatin1Char('\n') + locale.decimalPoint() + QLatin1Char('\n') +
+         locale.groupSeparator();
+}
+
 }  // namespace
 
-// Widgets on the same locale share one service, which holds nothing that changes; it goes with
-// the last widget that uses it.
+// Widgets and delegates on the same locale share one service, which holds nothing that changes;
+// it goes with the last one that uses it.
 std::shared_ptr<const host::Locale> localeOf(const QLocale& locale) {
   static std::mutex guard;
   static std::map<QString, std::weak_ptr<const host::Locale>> services;
@@ -82,11 +88,6 @@ std::shared_ptr<const host::Locale> localeOf(const QLocale& locale) {
   std::shared_ptr<const host::Locale> service = std::make_shared<QtLocale>(locale);
   services.insert_or_assign(std::move(key), service);
   return service;
-}
-
-QString localeKey(const QLocale& locale) {
-  return locale.name() + QLatin1Char('\n') + locale.decimalPoint() + QLatin1Char('\n') +
-         locale.groupSeparator();
 }
 
 bool hasIcuLocales() {

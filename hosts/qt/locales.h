@@ -23,8 +23,6 @@ std::shared_ptr<const host::Locale> makeLocale(const QString& name);
 /// of the locale's language (ICU's, when the host was built with it; code page 1252 otherwise).
 /// QLocales of the same key share one service while it is in use.
 std::shared_ptr<const host::Locale> localeOf(const QLocale& locale);
-/// What localeOf reads from `locale`: QLocales of the same key give the same service.
-QString localeKey(const QLocale& locale);
 
 /// True when the Qt host was built with the ICU locale service.
 bool hasIcuLocales();

@@ -131,12 +131,12 @@ QVariant storedValue(const Access& access, StoredValue stored) {
 struct MaskVornDelegate::Formatter {
   /// The control for `mask` under `locale`, created with the mask on first use.
   box::Instance& controlFor(const QString& mask, const QLocale& qlocale) {
-    QString key = localeKey(qlocale);
-    if (key != LocaleKey) {
+    // QLocales that read the same share one service: the same service is the same locale.
+    std::shared_ptr<const host::Locale> current = localeOf(qlocale);
+    if (current != Locale) {
       // The controls hold the old locale: they go first.
       ByMask.clear();
-      Locale = localeOf(qlocale);
-      LocaleKey = std::move(key);
+      Locale = std::move(current);
     }
     std::unique_ptr<box::Instance>& slot = ByMask[mask];
     if (slot == nullptr) {
@@ -147,7 +147,6 @@ struct MaskVornDelegate::Formatter {
     return *slot;
   }
 
-  QString LocaleKey;
   std::shared_ptr<const host::Locale> Locale;
   std::map<QString, std::unique_ptr<box::Instance>> ByMask;
 };
