@@ -5,6 +5,8 @@
 #include "mkvorn/host/error.h"
 #include "mkvorn/host/events.h"
 #include "mkvorn/host/utf.h"
+#include "mkvorn/host/variant.h"
+#include "mkvorn/hosts/box/memory_property_bag.h"
 
 #include <gtest/gtest.h>
 
@@ -279,6 +281,33 @@ TEST(EditingKeys, HistoryKeepsTheLatestHundredSteps) {
   EXPECT_EQ(kb.box().text().size(), 20U);
   EXPECT_FALSE(kb.control().canUndo());
   EXPECT_TRUE(kb.control().canRedo());
+}
+
+// A mask write that fails, and loading saved settings, start a new history as any Mask or Text
+// write does: neither undo nor redo has a step left to walk.
+TEST(EditingKeys, FailedMaskAndLoadingStartANewHistory) {
+  Keyboard kb;
+  run(kb, "mask=#.##0,00");
+  run(kb, "type=12");
+  run(kb, "key=CTRL+Z");
+  ASSERT_TRUE(kb.control().canUndo());
+  ASSERT_TRUE(kb.control().canRedo());
+  EXPECT_THROW(kb.control().Mask(std::u16string(32768, u'9')), mkvorn::Error);
+  EXPECT_FALSE(kb.control().canUndo());
+  EXPECT_FALSE(kb.control().canRedo());
+  run(kb, "key=CTRL+Y");
+  EXPECT_EQ(toUtf8(kb.box().text()), "1,00");
+
+  run(kb, "mask=#.##0,00");
+  run(kb, "type=34");
+  ASSERT_TRUE(kb.control().canUndo());
+  mkvorn::box::MemoryPropertyBag bag;
+  bag.set(u"Mask", mkvorn::host::Variant(u"#.##0,00"));
+  bag.set(u"Text", mkvorn::host::Variant(u"5,00"));
+  kb.control().UserControl_ReadProperties(bag);
+  EXPECT_FALSE(kb.control().canUndo());
+  run(kb, "key=CTRL+Z");
+  EXPECT_EQ(toUtf8(kb.box().text()), "5,00");
 }
 
 }  // namespace
