@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "qt_support.h"
@@ -460,6 +461,44 @@ TEST_F(WidgetFixture, ControlCalledDirectlyShowsTheBoxInUse) {
   widget.control().Mask(u"99/99/9999");
   EXPECT_TRUE(box->alignment().testFlag(Qt::AlignLeft));
   EXPECT_EQ(box->text(), QStringLiteral("__/__/____"));
+}
+
+// The box's model is the one owner of the text: the line edit is written once for a keystroke
+// that changes the text, however many writes the control's handlers make inside it (a paste
+// types ten keystrokes inside its own), and not at all for a caret key.
+TEST_F(WidgetFixture, LineEditWrittenOncePerKeystroke) {
+  struct Case {
+    std::u16string_view Mask;
+    std::u16string_view Clipboard;
+    std::u16string_view Keys;
+    std::vector<int> Writes;  // Text writes of the line edit, key by key.
+    std::u16string_view Shown;
+  };
+  const Case cases[] = {
+      {u"99/99/9999",
+       u"",
+       u"12\uE003\uE0023\uE001\uE0014",
+       {1, 1, 0, 0, 1, 0, 0, 1},
+       u"43/__/____"},
+      {u"#.##0,00", u"", u"1234\b,5\x1A", {1, 1, 1, 1, 1, 0, 1, 1}, u"123,00"},
+      {u"99/99/9999", u"24/12/2025", u"\x16\uE004\b\x1A", {1, 0, 1, 1}, u"24/12/2025"},
+  };
+  ASSERT_TRUE(qtt::showAndFocus(widget));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(qtt::scriptText(c.Keys));
+    widget.Mask(qtt::toQ(c.Mask));
+    widget.SelStart(0);
+    qtt::setClipboard(c.Clipboard);
+    QSignalSpy writes(widget.activeBox(), &QLineEdit::textChanged);
+    std::vector<int> counted;
+    for (const char16_t key : c.Keys) {
+      writes.clear();
+      qtt::typeOnWindow(window(), std::u16string_view(&key, 1));
+      counted.push_back(static_cast<int>(writes.size()));
+    }
+    EXPECT_EQ(counted, c.Writes);
+    EXPECT_EQ(widget.activeBox()->text(), qtt::toQ(c.Shown));
+  }
 }
 
 // Tab stops once at the control, in its box in use, between the widgets around it.
