@@ -26,7 +26,7 @@ std::string formText(int64_t count) {
             R"(", "caption": "Amount", "properties": {)"
             R"("Text": "1.250,00", "Mask": "#.##0,00", "ValMin": 0.0, "ValMax": 9999.99, )"
             R"("Enabled": true, "Locked": false, "BackColor": "#FFFFE0", "Font": {"name": )"
-            R"("MS Sans Serif", "size": 8.25, "bold": false, "italic": false, "underline": false, )"
+            R"("Sans Serif", "size": 8.25, "bold": false, "italic": false, "underline": false, )"
             R"("strikethrough": false}, "PasswordChar": ""}})";
   }
   return text + "\n]}\n";
