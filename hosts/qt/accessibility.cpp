@@ -161,7 +161,7 @@ class BoxAccessible final : public QAccessibleWidget,
 
  private:
   LineEdit* edit() const { return static_cast<LineEdit*>(widget()); }
-  bool secret() const { return edit()->echoMode() != QLineEdit::Normal; }
+  bool secret() const { return box() != nullptr && !box()->passwordChar().empty(); }
 
   /// The editing model of the box shown, or nullptr once the widget is going away.
   box::EditBox* box() const { return m_owner != nullptr ? edit()->box() : nullptr; }

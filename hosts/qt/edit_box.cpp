@@ -17,7 +17,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QProxyStyle>
 #include <QStyle>
 
 #include <algorithm>
@@ -31,28 +30,6 @@ namespace mkvorn::qt {
 namespace keys = host::keys;
 
 namespace {
-
-// Shows every character of a password box as one character of the application's choosing.
-class PasswordStyle final : public QProxyStyle {
- public:
-  PasswordStyle(char16_t passwordChar, const QString& baseStyle)
-      : QProxyStyle(baseStyle), m_passwordChar(passwordChar) {}
-
-  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                QStyleHintReturn* returnData) const override {
-    if (hint == SH_LineEdit_PasswordCharacter) {
-      return m_passwordChar;
-    }
-    // The last typed character is never shown, not even for a moment.
-    if (hint == SH_LineEdit_PasswordMaskDelay) {
-      return 0;
-    }
-    return QProxyStyle::styleHint(hint, option, widget, returnData);
-  }
-
- private:
-  char16_t m_passwordChar;
-};
 
 int16_t buttonCode(Qt::MouseButtons buttons) {
   int16_t code = 0;
@@ -142,13 +119,20 @@ void LineEdit::showModel(bool textChanged) {
   const int32_t caret = shown.caret();
   m_showing = true;
   const std::u16string& text = shown.text();
-  if (textChanged &&
-      QStringView(this->text()) != QStringView(text.data(), static_cast<qsizetype>(text.size()))) {
-    // The box keeps its own maximum length; Qt's would cut a longer text set from code.
-    if (std::cmp_greater(text.size(), maxLength())) {
-      setMaxLength(INT_MAX);
+  if (textChanged) {
+    if (m_shownPasswordChar.empty()) {
+      if (QStringView(this->text()) !=
+          QStringView(text.data(), static_cast<qsizetype>(text.size()))) {
+        writeText(toQString(text));
+      }
+    } else {
+      // A password box's text never leaves its model: the line edit holds one password
+      // character for each UTF-16 unit of it, so that positions stay the same.
+      QString hidden(static_cast<qsizetype>(text.size()), QChar(m_shownPasswordChar.front()));
+      if (this->text() != hidden) {
+        writeText(std::move(hidden));
+      }
     }
-    setText(toQString(text));
   }
   if (anchor == caret) {
     if (hasSelectedText() || cursorPosition() != caret) {
@@ -160,6 +144,14 @@ void LineEdit::showModel(bool textChanged) {
     setSelection(anchor, caret - anchor);
   }
   m_showing = false;
+}
+
+void LineEdit::writeText(QString text) {
+  // The box keeps its own maximum length; Qt's would cut a longer text set from code.
+  if (text.size() > maxLength()) {
+    setMaxLength(INT_MAX);
+  }
+  setText(text);
 }
 
 void LineEdit::showFont(const host::FontRef& font) {
@@ -184,29 +176,21 @@ void LineEdit::showBackColor(host::Colour colour) {
 }
 
 void LineEdit::showPasswordChar(std::u16string_view passwordChar) {
-  // Qt's read-only mode would hide the caret; a locked box refuses edits in the model.
+  // The line edit shows a password box as ordinary text made of password characters (see
+  // showModel), never in its own password mode: that mode keeps the real text in the line edit,
+  // which reports it to input methods and to assistive technology as it changes. What the
+  // password mode tells an input method is said here instead.
   if (passwordChar == m_shownPasswordChar) {
     return;
   }
   m_shownPasswordChar = passwordChar;
-  QStyle* previous = style();
-  const bool ownStyle = previous != nullptr && previous->parent() == this;
-  if (passwordChar.empty()) {
-    setEchoMode(QLineEdit::Normal);
-    if (ownStyle) {
-      setStyle(nullptr);
-      delete previous;
-    }
-    return;
-  }
-  const QString baseStyle = QApplication::style()->name();
-  auto* passwordStyle = new PasswordStyle(passwordChar.front(), baseStyle);
-  passwordStyle->setParent(this);
-  setStyle(passwordStyle);
-  if (ownStyle) {
-    delete previous;
-  }
-  setEchoMode(QLineEdit::Password);
+  const bool hidden = !passwordChar.empty();
+  Qt::InputMethodHints hints = inputMethodHints();
+  hints.setFlag(Qt::ImhHiddenText, hidden);
+  hints.setFlag(Qt::ImhSensitiveData, hidden);
+  hints.setFlag(Qt::ImhNoAutoUppercase, hidden);
+  hints.setFlag(Qt::ImhNoPredictiveText, hidden);
+  setInputMethodHints(hints);
 }
 
 void LineEdit::takeEnds() {
@@ -320,7 +304,9 @@ void LineEdit::mouseReleaseEvent(QMouseEvent* event) {
         m_box->pasteKeystroke(pasted);
       }
     }
-  } else {
+  } else if (m_shownPasswordChar.empty() || !QGuiApplication::clipboard()->supportsSelection()) {
+    // The line edit puts a selection made with the mouse on the selection clipboard, which a
+    // password box leaves alone, as it never copies.
     QLineEdit::mouseReleaseEvent(event);
   }
   if (self == nullptr || m_box == nullptr) {
@@ -484,6 +470,7 @@ void EditBox::setPasswordChar(std::u16string_view passwordChar) {
   box::EditBox::setPasswordChar(passwordChar);
   if (shown()) {
     m_view->showPasswordChar(passwordChar);
+    m_view->showModel(true);
   }
 }
 

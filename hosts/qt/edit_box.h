@@ -93,6 +93,7 @@ class LineEdit final : public QLineEdit {
   void showFont(const host::FontRef& font);
   void showBackColor(host::Colour colour);
   void showPasswordChar(std::u16string_view passwordChar);
+  void writeText(QString text);
 
   EditBox* m_box = nullptr;
   // A left press inside the box that a release can complete into a click.

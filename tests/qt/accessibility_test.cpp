@@ -18,6 +18,7 @@ namespace {
 
 using mkvorn::box::FixedLocale;
 using mkvorn::qt::MaskVornWidget;
+namespace qtt = mkvorn::qt_testing;
 
 class AccessibilityFixture : public testing::Test {
  protected:
@@ -93,6 +94,33 @@ TEST_F(AccessibilityFixture, PasswordBoxNeverGivesOutItsText) {
        {QAccessible::Name, QAccessible::Description, QAccessible::Value, QAccessible::Help}) {
     EXPECT_FALSE(box->text(kind).contains(QStringLiteral("secret")));
   }
+}
+
+// The line edit that shows a password box never holds its text, only one password character for
+// each of its characters: whatever the line edit reports on its own (its accessibility events of
+// inserted and removed text, the input method's surrounding text, the selection clipboard)
+// carries nothing else.
+TEST_F(AccessibilityFixture, PasswordNeverReachesTheLineEdit) {
+  widget.Mask(QString());
+  widget.PasswordChar(QStringLiteral("*"));
+  widget.show();
+  widget.activeBox()->setFocus();
+  qtt::typeOnWindow(widget.windowHandle(), u"secret\b");
+  QLineEdit* shown = widget.activeBox();
+  EXPECT_EQ(widget.Text(), QStringLiteral("secre"));
+  EXPECT_EQ(shown->text(), QStringLiteral("*****"));
+  EXPECT_EQ(shown->inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral("*****"));
+  EXPECT_TRUE(shown->inputMethodHints().testFlags(Qt::ImhHiddenText | Qt::ImhSensitiveData));
+  EXPECT_EQ(shown->cursorPosition(), 5);
+
+  widget.Mask(QStringLiteral("99-99"));
+  widget.Text(QStringLiteral("12-34"));
+  EXPECT_EQ(shown->text(), QStringLiteral("*****")) << "a masked box";
+  widget.PasswordChar(QString());
+  EXPECT_EQ(shown->text(), QStringLiteral("12-34"));
+  EXPECT_FALSE(shown->inputMethodHints().testFlag(Qt::ImhHiddenText));
+  widget.PasswordChar(QStringLiteral("#"));
+  EXPECT_EQ(shown->text(), QStringLiteral("#####"));
 }
 
 // Edits from assistive technology are the user's pastes and deletes: a masked box types what is

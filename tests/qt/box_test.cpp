@@ -184,10 +184,9 @@ TEST_F(BothBoxes, PasswordIsNotCopiedOrCut) {
   qtt::typeOnReference(referenceBox, u"\x03\x18");
   EXPECT_EQ(qtFrame(), referenceFrame());
   EXPECT_EQ(qtClipboard(), "old");
-  EXPECT_EQ(view.echoMode(), QLineEdit::Password);
-  EXPECT_EQ(view.style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, &view), '*');
+  EXPECT_EQ(view.text(), QStringLiteral("******"));
   qtBox.setPasswordChar(u"");
-  EXPECT_EQ(view.echoMode(), QLineEdit::Normal);
+  EXPECT_EQ(view.text(), QStringLiteral("secret"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -103,11 +103,13 @@ TEST_F(WidgetFixture, FontAndColourReachBothBoxes) {
 TEST_F(WidgetFixture, PasswordCharacterOnTheTextBoxOnly) {
   widget.Mask(QStringLiteral("#.##0,00"));
   widget.PasswordChar(QStringLiteral("*"));
-  EXPECT_EQ(widget.activeBox()->echoMode(), QLineEdit::Normal) << "the numeric box";
+  widget.Text(QStringLiteral("12"));
+  EXPECT_EQ(widget.activeBox()->text(), QStringLiteral("12,00")) << "the numeric box";
   widget.Mask(QStringLiteral("????"));
-  EXPECT_EQ(widget.activeBox()->echoMode(), QLineEdit::Password) << "the text box";
+  widget.Text(QStringLiteral("ab"));
+  EXPECT_EQ(widget.activeBox()->text(), QStringLiteral("**")) << "the text box";
   widget.PasswordChar(QString());
-  EXPECT_EQ(widget.activeBox()->echoMode(), QLineEdit::Normal);
+  EXPECT_EQ(widget.activeBox()->text(), QStringLiteral("ab"));
 }
 
 // A slot connected to KeyPress changes or cancels the key before the control and the box act.
