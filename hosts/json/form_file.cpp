@@ -13,10 +13,10 @@
 #include <iterator>
 #include <limits>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include <dirent.h>
@@ -551,6 +551,11 @@ Form buildForm(Json root, const std::string& file, const FormLimits& limits,
       fail(control, key,
            "is longer than the limit of " + grouped(limits.MaxLabelLength) + " characters");
     }
+    // A label is one line of the form: a NUL would cut it, a line break or a tab break it.
+    if (std::ranges::any_of(text,
+                            [](char byte) { return (byte >= 0 && byte < 0x20) || byte == 0x7F; })) {
+      fail(control, key, "must not hold control characters (line breaks, tabs, NUL)");
+    }
   };
   if (!root.is_object()) {
     fail({}, {}, R"(must hold a JSON object with "title" and "controls")");
@@ -581,7 +586,8 @@ Form buildForm(Json root, const std::string& file, const FormLimits& limits,
     form.Separators = buildSeparators(*record, file);
   }
   form.Controls.reserve(controls->size());
-  std::set<std::string, std::less<>> names;
+  std::unordered_set<std::string> names;
+  names.reserve(controls->size());
   LeftOutKeys leftOut;
   for (size_t i = 0; i < controls->size(); ++i) {
     Json& entry = (*controls)[i];

@@ -168,6 +168,16 @@ TEST(FormFileBounds, StringsAndLabelsAreLimited) {
        R"({"title": "T", "controls": [{"name": ")" + std::string(1025, 'n') +
            R"(", "caption": "", "properties": {}}]})",
        "#1", "name", "is longer than the limit"},
+      // Labels are one line of a form: an escaped NUL, line break or tab cut or broke it.
+      {"NulInCaption", formWithProperties("{}", R"(Amount\u0000due)"), "A", "caption",
+       "must not hold control characters"},
+      {"LineBreakInName",
+       R"({"title": "T", "controls": [{"name": "A\nB", "caption": "", "properties": {}}]})", "#1",
+       "name", "must not hold control characters"},
+      {"TabInTitle", R"({"title": "Order\tform", "controls": []})", "", "title",
+       "must not hold control characters"},
+      {"DeleteInCaption", formWithProperties("{}", R"(a\u007fb)"), "A", "caption",
+       "must not hold control characters"},
       // A number of 5,000 digits is out of every range.
       {"LongInteger", formWithProperties(R"({"ValMin": 1)" + std::string(5000, '0') + "}"), "", "",
        "number overflow"},
