@@ -14,6 +14,7 @@
 #endif
 #ifdef MKVORN_INSTRUCTIONS_TERMINAL
 #  include "mkvorn/hosts/json/form_file.h"
+#  include "mkvorn/hosts/json/json_property_bag.h"
 #  include "mkvorn/hosts/terminal/form_session.h"
 #endif
 #ifdef MKVORN_INSTRUCTIONS_QT
@@ -386,7 +387,7 @@ void measureReferenceHost(Counter& counter) {
 // The terminal form
 
 #ifdef MKVORN_INSTRUCTIONS_TERMINAL
-/// The example order form (five controls), or `copies` copies of its controls.
+/// The example order form (five controls), or `copies` (at most 10,000) copies of its controls.
 fs::path writeForm(const fs::path& dir, int copies) {
   json::Form form = json::FormFile::load(fs::path(MKVORN_SOURCE_DIR) / "examples/forms/order.json");
   if (copies > 1) {
@@ -395,7 +396,11 @@ fs::path writeForm(const fs::path& dir, int copies) {
     for (int copy = 0; copy < copies; ++copy) {
       for (json::FormControl control : controls) {
         if (copy > 0) {
-          control.Name += std::to_string(copy);
+          // Every copy's name has the same length, so that each control takes as many bytes
+          // in a small form as in a large one.
+          std::array<char, 8> number{};
+          std::snprintf(number.data(), number.size(), "%04d", copy);
+          control.Name += number.data();
         }
         form.Controls.push_back(std::move(control));
       }
@@ -427,6 +432,31 @@ double formKeystroke(Counter& counter, const fs::path& path, const mkvorn::host:
   return static_cast<double>(counter.take(name)) / kKeys;
 }
 
+/// Opening the form file at `path` under other separators than it was written with (so that
+/// every amount is translated): the text parsed and checked, then each control started from its
+/// settings. The file's text is read outside the count.
+double formLoad(Counter& counter, const fs::path& path, const char* name) {
+  std::ifstream file(path, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  const box::FixedLocale locale(u".", u",");
+  json::LoadOptions options;
+  options.Separators = json::separatorsOf(locale);
+  size_t started = 0;
+  Counter::collect([&] {
+    json::Form form = json::FormFile::parse(text, path.string(), options);
+    for (json::FormControl& control : form.Controls) {
+      json::JsonPropertyBag bag(control.Properties);
+      Instance instance(locale, {true, &bag});
+      started += instance->Text().empty() ? 0U : 1U;
+    }
+  });
+  if (started == 0) {
+    std::fprintf(stderr, "mkvorn_instructions: %s started no control\n", name);
+    std::exit(2);
+  }
+  return static_cast<double>(counter.take(name));
+}
+
 void measureTerminal(Counter& counter) {
   const fs::path dir =
       fs::temp_directory_path() / ("mkvorn_instructions_" + std::to_string(::getpid()));
@@ -434,11 +464,20 @@ void measureTerminal(Counter& counter) {
   const box::FixedLocale locale(u",", u".");
   const double small = formKeystroke(counter, writeForm(dir, 1), locale, "form-5");
   const double large = formKeystroke(counter, writeForm(dir, 200), locale, "form-1000");
+  const double loadThousand = formLoad(counter, writeForm(dir, 200), "load-1000");
+  const double loadTenThousand = formLoad(counter, writeForm(dir, 2000), "load-10000");
   fs::remove_all(dir);
   const double ratio = large / small;
   report("Terminal form of 1,000 controls, a key typed and the redraw's modified()",
          grouped(large) + " vs " + grouped(small) + " for 5 controls: " + fixed(ratio, 2) + " x",
          "<= 1.5 x the 5-control form", ratio <= 1.5);
+  const double loadRatio = loadTenThousand / loadThousand;
+  report(
+      "Opening a form file of 10,000 controls under other separators (parse, check, "
+      "translate, start each control)",
+      grouped(loadTenThousand) + " vs " + grouped(loadThousand) +
+          " for 1,000 controls: " + fixed(loadRatio, 2) + " x",
+      "<= 10 x the 1,000-control file", loadRatio <= 10.0);
 }
 #endif
 
