@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -98,7 +99,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mkvorn-qt-demo: warning: %s\n", warning.c_str());
   }
 
-  mkvorn::demo::DemoWindow window(std::move(form), path, localeName);
+  std::unique_ptr<mkvorn::demo::DemoWindow> made;
+  try {
+    made = std::make_unique<mkvorn::demo::DemoWindow>(std::move(form), path, localeName);
+  } catch (const mkvorn::json::FormFileError& failure) {
+    return fail(failure.what());
+  }
+  mkvorn::demo::DemoWindow& window = *made;
   window.setFileStamp(stamp);
   window.showLoadWarnings(warnings);
   window.resize(980, 520);

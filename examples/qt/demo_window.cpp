@@ -1,5 +1,6 @@
 #include "demo_window.h"
 
+#include "mkvorn/host/error.h"
 #include "mkvorn/hosts/json/json_property_bag.h"
 #include "mkvorn/hosts/qt/locales.h"
 
@@ -76,13 +77,19 @@ DemoWindow::DemoWindow(json::Form form, std::filesystem::path path, const QStrin
                                  QMessageBox::No) == QMessageBox::Yes;
   };
 
+  // A setting that a control refuses stops the loading, naming the control and the setting: a
+  // control started without its settings would write its defaults over them on the next save.
   for (json::FormControl& control : m_form.Controls) {
-    json::JsonPropertyBag bag(control.Properties);
     Field field;
     field.Name = fromUtf8(control.Name);
     field.LocaleName = localeName;
-    std::shared_ptr<const host::Locale> locale = qt::makeLocale(localeName);
-    field.Widget = new qt::MaskVornWidget(std::move(locale), &bag, this);
+    json::readSettings(control, m_path.string(), [&](host::PropertyBag& settings) {
+      field.Widget = new qt::MaskVornWidget(qt::makeLocale(localeName), &settings, this);
+      if (const auto& failure = field.Widget->lastError()) {
+        throw Error(failure->Number, failure->Description.toStdString(),
+                    failure->Source.toStdString());
+      }
+    });
     field.Widget->setObjectName(field.Name);
     m_fields.push_back(field);
   }

@@ -1192,4 +1192,45 @@ FileStamp FormFile::save(const Form& form, const std::filesystem::path& path,
   return replacement.commit(text);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Reading a control's settings
+
+namespace {
+
+/// Passes reads and writes on to another bag and remembers the last key read, so that an error
+/// raised while a control applies its settings can name the setting.
+class KeyTrackingBag final : public host::PropertyBag {
+ public:
+  explicit KeyTrackingBag(host::PropertyBag& inner) : m_inner(inner) {}
+
+  host::Variant read(std::u16string_view name, const host::Variant& defaultValue) override {
+    m_lastKey.assign(name);
+    return m_inner.read(name, defaultValue);
+  }
+  void write(std::u16string_view name, const host::Variant& value,
+             const host::Variant& defaultValue) override {
+    m_inner.write(name, value, defaultValue);
+  }
+  const std::u16string& lastKey() const { return m_lastKey; }
+
+ private:
+  host::PropertyBag& m_inner;
+  std::u16string m_lastKey;
+};
+
+}  // namespace
+
+void readSettings(FormControl& control, const std::string& file,
+                  const std::function<void(host::PropertyBag&)>& read) {
+  JsonPropertyBag bag(control.Properties);
+  KeyTrackingBag tracking(bag);
+  try {
+    read(tracking);
+  } catch (const Error& error) {
+    throw FormFileError(file, control.Name, toUtf8(tracking.lastKey()), 0, 0,
+                        "error " + std::to_string(error.number()) + ": " + error.description() +
+                            " (" + error.source() + ")");
+  }
+}
+
 }  // namespace mkvorn::json

@@ -163,6 +163,13 @@ class FormFileError : public std::runtime_error {
   std::string m_reason;
 };
 
+/// Hands `read` the settings of `control` as a bag, as a control reads them when it starts. An
+/// error that a setting raises (a mkvorn::Error) becomes the FormFileError of `file` that names
+/// the control and the key read last, so that a setting the control refuses stops the loading
+/// of the form instead of leaving the control without its settings.
+void readSettings(FormControl& control, const std::string& file,
+                  const std::function<void(host::PropertyBag&)>& read);
+
 /// A save that would overwrite a change made by another program, or split a hard link; nothing
 /// was written. Saving again with OnConflict::Overwrite writes anyway.
 class FormFileConflict : public FormFileError {

@@ -40,27 +40,6 @@ constexpr std::array<EditKeystroke, 12> kEditKeystrokes{{
     {EditKey::Redo, {u'Y', keys::kCtrlMask, keys::kCtrlY}},
 }};
 
-/// Passes reads and writes on to another bag and remembers the last key read, so that an error
-/// raised while a control applies its settings can name the setting.
-class KeyTrackingBag final : public host::PropertyBag {
- public:
-  explicit KeyTrackingBag(host::PropertyBag& inner) : m_inner(inner) {}
-
-  host::Variant read(std::u16string_view name, const host::Variant& defaultValue) override {
-    m_lastKey.assign(name);
-    return m_inner.read(name, defaultValue);
-  }
-  void write(std::u16string_view name, const host::Variant& value,
-             const host::Variant& defaultValue) override {
-    m_inner.write(name, value, defaultValue);
-  }
-  const std::u16string& lastKey() const { return m_lastKey; }
-
- private:
-  host::PropertyBag& m_inner;
-  std::u16string m_lastKey;
-};
-
 std::string describe(const Error& error) {
   return "error " + std::to_string(error.number()) + ": " + error.description() + " (" +
          error.source() + ")";
@@ -108,17 +87,12 @@ FormSession::FormSession(std::filesystem::path path, const host::Locale& locale,
   const std::string file = m_path.string();
   m_fields.reserve(m_form.Controls.size());
   for (json::FormControl& entry : m_form.Controls) {
-    json::JsonPropertyBag bag(entry.Properties);
-    KeyTrackingBag tracking(bag);
-    box::InstanceOptions options;
-    options.Bag = &tracking;
-    try {
+    json::readSettings(entry, file, [&](host::PropertyBag& settings) {
+      box::InstanceOptions options;
+      options.Bag = &settings;
       m_fields.emplace_back(entry.Name, entry.Caption,
                             std::make_unique<box::Instance>(locale, options));
-    } catch (const Error& error) {
-      throw json::FormFileError(file, entry.Name, mkvorn::toUtf8(tracking.lastKey()), 0, 0,
-                                describe(error));
-    }
+    });
     // Loading raises events of its own; the first action's events start afresh.
     m_fields.back().host().UserControl.recorder().take();
   }

@@ -53,6 +53,26 @@ TEST(DemoWindowTest, PasswordKeysAreListedWithoutTheirCodes) {
   EXPECT_TRUE(lines.contains(QStringLiteral("Amount  KeyPress(55)"))) << all.toStdString();
 }
 
+// A setting that a control refuses stops the loading with the control and the setting named;
+// the window used to show the control without its settings, and to save its defaults over them.
+TEST(DemoWindowTest, RefusedSettingStopsTheLoading) {
+  const std::filesystem::path path =
+      std::filesystem::path(MKVORN_SOURCE_DIR) / "examples/forms/order.json";
+  mkvorn::json::Form form = mkvorn::json::FormFile::load(path);
+  ASSERT_GE(form.Controls.size(), 2U);
+  mkvorn::json::FormControl& second = form.Controls[1];
+  second.Properties["SelStart"] = 40000;
+  const std::string name = second.Name;
+  try {
+    mkvorn::demo::DemoWindow window(std::move(form), path, QStringLiteral("de_DE"));
+    ADD_FAILURE() << "the window was made";
+  } catch (const mkvorn::json::FormFileError& error) {
+    EXPECT_EQ(error.control(), name);
+    EXPECT_EQ(error.key(), "SelStart");
+    EXPECT_NE(error.problem().find("error 6: Overflow"), std::string::npos) << error.what();
+  }
+}
+
 // --- Saving ------------------------------------------------------------------------------------
 
 namespace fs = std::filesystem;
