@@ -1227,9 +1227,7 @@ void readSettings(FormControl& control, const std::string& file,
   try {
     read(tracking);
   } catch (const Error& error) {
-    throw FormFileError(file, control.Name, toUtf8(tracking.lastKey()), 0, 0,
-                        "error " + std::to_string(error.number()) + ": " + error.description() +
-                            " (" + error.source() + ")");
+    throw FormFileError(file, control.Name, toUtf8(tracking.lastKey()), 0, 0, error.summary());
   }
 }
 

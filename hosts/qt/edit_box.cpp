@@ -585,8 +585,7 @@ void EditBox::perform(const std::function<void()>& action) {
   try {
     action();
   } catch (const Error& failure) {
-    qWarning("mkvorn: error %d: %s (%s)", static_cast<int>(failure.number()),
-             failure.description().c_str(), failure.source().c_str());
+    qWarning("mkvorn: %s", failure.summary().c_str());
   } catch (const std::exception& failure) {
     qWarning("mkvorn: %s", failure.what());
   }

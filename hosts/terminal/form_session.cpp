@@ -40,11 +40,6 @@ constexpr std::array<EditKeystroke, 12> kEditKeystrokes{{
     {EditKey::Redo, {u'Y', keys::kCtrlMask, keys::kCtrlY}},
 }};
 
-std::string describe(const Error& error) {
-  return "error " + std::to_string(error.number()) + ": " + error.description() + " (" +
-         error.source() + ")";
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -165,7 +160,7 @@ void FormSession::withFocused(Action&& action) {
     action(field);
   } catch (const Error& error) {
     // An error ends the action but not the form: the steps already done stay done.
-    m_notice = field.name() + ": " + describe(error);
+    m_notice = field.name() + ": " + error.summary();
   }
   m_clipboard = clipboard.Text;
   m_lastEvents = recorder.take();

@@ -25,6 +25,10 @@ Error::Error(int32_t number, std::string description, std::string source)
       m_description(std::move(description)),
       m_source(std::move(source)) {}
 
+std::string Error::summary() const {
+  return "error " + std::to_string(m_number) + ": " + m_description + " (" + m_source + ")";
+}
+
 Error Error::fromNumber(int32_t number, std::string source) {
   return {number, std::string(describeError(number)), std::move(source)};
 }
