@@ -12,6 +12,7 @@
 #include <ctime>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -262,9 +263,8 @@ class FormReader {
     const size_t end = consumed();
     checkLength(name);
     Open& object = m_open.back();
-    const auto [first, inserted] = object.Keys.try_emplace(name, end);
-    if (!inserted) {
-      const int64_t firstLine = lineAndColumn(m_text, first->second).first;
+    if (const std::optional<size_t> first = noteKey(object, name, end)) {
+      const int64_t firstLine = lineAndColumn(m_text, *first).first;
       failAt(openingQuote(m_text, end), name,
              "appears twice in one object (first on line " + std::to_string(firstLine) + ")");
     }
@@ -285,6 +285,7 @@ class FormReader {
     return true;
   }
   bool end_object() {
+    m_keys.resize(m_open.back().FirstKey);
     m_open.pop_back();
     return true;
   }
@@ -312,9 +313,38 @@ class FormReader {
     bool IsObject = false;
     bool IsControls = false;
     size_t Elements = 0;
-    // Each key with the 1-based byte of its closing quote.
-    std::unordered_map<std::string, size_t> Keys;
+    // Where the object's keys start in m_keys, while it has few of them.
+    size_t FirstKey = 0;
+    // The keys of an object that has many, each with the 1-based byte of its closing quote.
+    std::unique_ptr<std::unordered_map<std::string, size_t>> ManyKeys;
   };
+
+  // An object's keys are looked up one after another while it has no more than this many; an
+  // object with more gets a hash table of its own.
+  static constexpr size_t kScannedKeys = 16;
+
+  /// Notes the key `name` of `object`, whose closing quote is at `end`; the byte of its earlier
+  /// closing quote when the object has it already.
+  std::optional<size_t> noteKey(Open& object, const std::string& name, size_t end) {
+    if (object.ManyKeys == nullptr) {
+      for (size_t i = object.FirstKey; i < m_keys.size(); ++i) {
+        if (m_keys[i].first == name) {
+          return m_keys[i].second;
+        }
+      }
+      if (m_keys.size() - object.FirstKey < kScannedKeys) {
+        m_keys.emplace_back(name, end);
+        return std::nullopt;
+      }
+      object.ManyKeys = std::make_unique<std::unordered_map<std::string, size_t>>();
+      for (size_t i = object.FirstKey; i < m_keys.size(); ++i) {
+        object.ManyKeys->emplace(std::move(m_keys[i].first), m_keys[i].second);
+      }
+      m_keys.resize(object.FirstKey);
+    }
+    const auto [first, inserted] = object.ManyKeys->try_emplace(name, end);
+    return inserted ? std::nullopt : std::optional<size_t>(first->second);
+  }
 
   [[noreturn]] void failAt(size_t byte, const std::string& key, const std::string& problem) {
     const auto [line, column] = lineAndColumn(m_text, byte);
@@ -341,7 +371,7 @@ class FormReader {
     }
     const bool isControls = !isObject && m_open.size() == 1 && m_topKey == kControlsKey;
     Json* value = add(isObject ? Json::object() : Json::array());
-    m_open.push_back(Open{value, isObject, isControls, 0, {}});
+    m_open.push_back(Open{value, isObject, isControls, 0, m_keys.size(), nullptr});
   }
 
   // Puts `value` where the document stands and returns where it went; nullptr when it is not
@@ -377,6 +407,9 @@ class FormReader {
   const char* m_furthest;
   Json m_root;
   std::vector<Open> m_open;
+  // The keys of the open objects that have few, each with the 1-based byte of its closing quote,
+  // outer objects first.
+  std::vector<std::pair<std::string, size_t>> m_keys;
   Json* m_slot = nullptr;
   std::string m_topKey;
 };

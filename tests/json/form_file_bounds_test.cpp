@@ -217,6 +217,46 @@ TEST(FormFileBounds, NestingIsLimited) {
   EXPECT_GT(error.line(), 0);
 }
 
+// A key that appears twice is found in an object of a few keys and in one of many, and named
+// with the line of its first appearance; the same key in an object inside another is no repeat.
+TEST(FormFileBounds, RepeatedKeysAreFoundInSmallAndLargeObjects) {
+  // Line 1 holds the properties' opening; key i stands on line i + 2.
+  const auto properties = [](int count, const std::string& repeated) {
+    std::string text = "{\n";
+    for (int i = 0; i < count; ++i) {
+      text += "\"Extra" + std::to_string(i) + "\": " + std::to_string(i) + ",\n";
+    }
+    return text + "\"" + repeated + "\": 0}";
+  };
+  struct Row {
+    int Count;
+    std::string Repeated;
+    int64_t FirstLine;  // 0: no repeat.
+  };
+  const Row kRows[] = {
+      {3, "Extra1", 3},    {40, "Extra2", 4},   {40, "Extra30", 32},
+      {40, "Extra39", 41}, {40, "SelStart", 0},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(std::to_string(row.Count) + " keys, then " + row.Repeated);
+    const std::string text = formWithProperties(properties(row.Count, row.Repeated));
+    if (row.FirstLine == 0) {
+      EXPECT_NO_THROW(FormFile::parse(text, "form.json"));
+      continue;
+    }
+    const FormFileError error = errorOf([&] { FormFile::parse(text, "form.json"); });
+    EXPECT_EQ(error.key(), row.Repeated);
+    EXPECT_NE(std::string(error.what())
+                  .find("appears twice in one object (first on line " +
+                        std::to_string(row.FirstLine) + ")"),
+              std::string::npos)
+        << error.what();
+  }
+  EXPECT_NO_THROW(FormFile::parse(
+      formWithProperties(R"({"size": 1, "Font": {"name": "A", "size": 8}, "name": "B"})"),
+      "form.json"));
+}
+
 // Keys that are no setting of the control are left out with one warning that names the first
 // few; a control with thousands of them loads as quickly as any other.
 TEST(FormFileBounds, UnknownKeysAreLeftOutWithOneWarning) {
