@@ -37,21 +37,19 @@ std::u16string Surface::ambientScaleUnits() const {
   return m_scaleUnits;
 }
 
-// Pixels need no resolution: the widget's dots per inch are looked up (through its screen) only
-// for the units that need them.
 double Surface::pixelsPerUnit(Axis axis) const {
-  if (countsPixels(m_scaleMode)) {
-    return 1;
-  }
-  return qt::pixelsPerUnit(m_scaleMode, axis, dotsPerInch(m_widget, axis));
+  return pixelsPer(m_scaleMode, axis);
 }
 
 double Surface::pixelsPerContainerUnit(Axis axis) const {
-  const int16_t scaleMode = scaleModeForUnits(m_scaleUnits);
-  if (countsPixels(scaleMode)) {
-    return 1;
-  }
-  return qt::pixelsPerUnit(scaleMode, axis, dotsPerInch(m_widget, axis));
+  return pixelsPer(scaleModeForUnits(m_scaleUnits), axis);
+}
+
+// Pixels need no resolution: the widget's dots per inch are looked up (through its screen) only
+// for the units that need them.
+double Surface::pixelsPer(int16_t scaleMode, Axis axis) const {
+  return countsPixels(scaleMode) ? 1
+                                 : qt::pixelsPerUnit(scaleMode, axis, dotsPerInch(m_widget, axis));
 }
 
 double Surface::extenderHeight() const {

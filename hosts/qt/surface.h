@@ -59,6 +59,8 @@ class Surface final : public host::Surface {
 
  private:
   double pixelsPerContainerUnit(Axis axis) const;
+  /// How many pixels one unit of `scaleMode` spans along `axis` on the widget's screen.
+  double pixelsPer(int16_t scaleMode, Axis axis) const;
 
   QWidget& m_widget;
   Client m_client;
