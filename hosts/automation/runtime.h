@@ -483,7 +483,11 @@ typedef enum MkvBoxProperty {
   MKV_BOXPROP_HEIGHT = 12,       /* Single, get/set */
   MKV_BOXPROP_WIDTH = 13,        /* Single, get/set */
   MKV_BOXPROP_TOP = 14,          /* Single, set */
-  MKV_BOXPROP_LEFT = 15          /* Single, set */
+  MKV_BOXPROP_LEFT = 15,         /* Single, set */
+  /* Boolean, set: the control keeps the box's text in its mask's shape and writes every edit of a
+   * typed character, Backspace, Enter and Delete itself, so the box makes none of its own; a paste
+   * is typed through the keys, a cut and the menu's Delete delete by the Delete key. */
+  MKV_BOXPROP_MASKED = 16
 } MkvBoxProperty;
 
 /** Everything a control takes from its container: its surface with the ambient and extender

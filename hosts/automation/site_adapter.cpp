@@ -191,6 +191,17 @@ class EditBoxAdapter final : public host::EditBox {
   void setEnabled(bool enabled) override { setBoolean(MKV_BOXPROP_ENABLED, enabled); }
   void setVisible(bool visible) override { setBoolean(MKV_BOXPROP_VISIBLE, visible); }
   void setLocked(bool locked) override { setBoolean(MKV_BOXPROP_LOCKED, locked); }
+  void setMasked(bool masked) override {
+    MkvVariant v{};
+    v.Type = MKV_VT_BOOLEAN;
+    v.Value.Boolean = masked ? MKV_TRUE : MKV_FALSE;
+    check("Setting a box's property", [&](MkvErrorInfo* e) {
+      const MkvStatus status =
+          m_site->Vtbl->SetBoxProperty(m_site, m_box, MKV_BOXPROP_MASKED, &v, e);
+      // A container that predates the property refuses it; its boxes keep editing on their own.
+      return status == E_INVALIDARG || status == E_NOTIMPL ? S_OK : status;
+    });
+  }
   void setBackColor(host::Colour colour) override {
     MkvVariant v{};
     v.Type = MKV_VT_COLOUR;

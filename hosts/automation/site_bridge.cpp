@@ -259,6 +259,9 @@ class BridgeSite final : public RefCounted {
         case MKV_BOXPROP_LEFT:
           b.setLeft(static_cast<float>(number()));
           return S_OK;
+        case MKV_BOXPROP_MASKED:
+          b.setMasked(flag());
+          return S_OK;
         default:
           throw CallFailure(E_INVALIDARG,
                             "A box has no settable property " + std::to_string(property));

@@ -181,7 +181,8 @@ void EditBox::keystroke(const Keystroke& stroke) {
         m_events->KeyPress(KeyAscii);
       }
       changed = editForCode(KeyAscii);
-    } else {
+    } else if (!(m_masked && KeyCode == host::keys::kDelete)) {
+      // A masked box's Delete is the control's: its key handler writes the result itself.
       changed = m_model.actOnKey(KeyCode, Shift);
     }
     present(changed);
@@ -205,6 +206,11 @@ bool EditBox::editForCode(int16_t KeyAscii) {
       m_model.copy();
       keystroke(pressing(host::keys::kDelete));
     }
+    return false;
+  }
+  // A masked box leaves every other character, Backspace and Enter to the control, whose key
+  // handler writes the masked result into the box once; only copy and select all are its own.
+  if (m_masked && KeyAscii != host::keys::kCtrlC && KeyAscii != host::keys::kCtrlA) {
     return false;
   }
   return m_model.editForCode(KeyAscii);
@@ -256,6 +262,13 @@ void EditBox::pasteKeystroke(std::u16string_view pasted) {
 }
 
 void EditBox::cutSelection() {
+  if (m_masked) {
+    // The control deletes in a masked box: the menu's Cut is its Ctrl+X.
+    Keystroke cut = keyForChar(host::keys::kCtrlX);
+    cut.KeyAscii = host::keys::kCtrlX;
+    keystroke(cut);
+    return;
+  }
   userAction([this] {
     const bool changed = m_model.cut();
     present(changed);
@@ -270,6 +283,13 @@ void EditBox::copySelection() {
 }
 
 void EditBox::deleteSelection() {
+  if (m_masked) {
+    // The control deletes in a masked box: the menu's Delete is a Delete keystroke.
+    if (m_model.selLength() > 0) {
+      pressKey(host::keys::kDelete);
+    }
+    return;
+  }
   userAction([this] {
     const bool changed = m_model.removeSelection();
     present(changed);

@@ -81,8 +81,6 @@ class EditBox : public host::EditBox {
   /// The caret (active end of the selection); the anchor is the other end.
   int32_t caret() const { return m_model.caret(); }
   int32_t anchor() const { return m_model.anchor(); }
-  /// Whether Enter types a line break (CR LF); a single-line box takes none.
-  void setTakesLineBreaks(bool takes) { m_model.setTakesLineBreaks(takes); }
   /// The smallest height the box takes, whatever height is set (0: none).
   void setMinimumHeight(float height) { m_minimumHeight = height; }
   /// When set, setFocus raises this error (a box that cannot take the focus).
@@ -105,7 +103,8 @@ class EditBox : public host::EditBox {
   /// takes `pasted` in place of the clipboard's text, so that a masked box types it and plain entry
   /// pastes it.
   void pasteKeystroke(std::u16string_view pasted);
-  /// The menu's Cut, Copy, Delete and Select All.
+  /// The menu's Cut, Copy, Delete and Select All. In a masked box Cut is the Ctrl+X keystroke
+  /// and Delete (of a selection) the Delete keystroke, so that the control deletes.
   void cutSelection();
   void copySelection();
   void deleteSelection();

@@ -26,6 +26,19 @@ bool sameText(std::u16string_view a, std::u16string_view b) {
 
 }  // namespace
 
+std::u16string oneLine(std::u16string_view text) {
+  std::u16string line;
+  line.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t ch = text[i];
+    if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+      continue;  // CR LF is one line break: the LF gives its space.
+    }
+    line += ch == u'\r' || ch == u'\n' || ch == u'\t' ? u' ' : ch;
+  }
+  return line;
+}
+
 EditModel::EditModel(const host::Locale& locale, ClipboardAccess& clipboard)
     : m_locale(&locale), m_clipboard(clipboard) {}
 
@@ -84,16 +97,12 @@ void EditModel::setPasswordChar(std::u16string_view passwordChar) {
   m_passwordChar.assign(passwordChar);
 }
 
-void EditModel::setTakesLineBreaks(bool takes) {
-  m_takesLineBreaks = takes;
-}
-
 bool EditModel::editForCode(int16_t KeyAscii) {
   switch (KeyAscii) {
     case keys::kBack:
       return removeBackward();
     case keys::kReturn:
-      return m_takesLineBreaks && insertTyped(u"\r\n");
+      return false;
     case keys::kCtrlV:
       return paste();
     case keys::kCtrlX:
@@ -187,10 +196,12 @@ bool EditModel::paste() {
   return paste(m_clipboard.clipboardText());
 }
 
-bool EditModel::paste(std::u16string_view pasted) {
-  if (m_locked || pasted.empty()) {
+bool EditModel::paste(std::u16string_view clipboard) {
+  if (m_locked || clipboard.empty()) {
     return false;
   }
+  const std::u16string line = oneLine(clipboard);
+  std::u16string_view pasted = line;
   // The pasted text is cut to the room the limit leaves; no room just removes the selection.
   if (m_maxLength != 0) {
     const int64_t room =

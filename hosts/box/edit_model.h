@@ -36,6 +36,9 @@ class Clipboard final : public ClipboardAccess {
   std::u16string Text;
 };
 
+/// `text` on one line: each line break (CR LF, CR or LF) and each tab becomes a space.
+std::u16string oneLine(std::u16string_view text);
+
 /// The text, selection and editing of one edit box. Positions are 0-based; the anchor is the
 /// fixed end of the selection and the caret its active end. The editing verbs return true when
 /// they changed the text; sending the change notification is left to the box.
@@ -71,13 +74,9 @@ class EditModel {
   void setLocked(bool locked);
   const std::u16string& passwordChar() const { return m_passwordChar; }
   void setPasswordChar(std::u16string_view passwordChar);
-  /// Whether Enter types a line break (CR LF). A single-line box takes none; the control's
-  /// change handling then puts back what a box that took one would have shown.
-  void setTakesLineBreaks(bool takes);
-
-  /// The box's own edit of a typed character code: Backspace, Enter, Ctrl+A (select all),
-  /// Ctrl+V, Ctrl+X, Ctrl+C, and the printable characters of the code page (negative codes are
-  /// double-byte ones).
+  /// The box's own edit of a typed character code: Backspace, Ctrl+A (select all), Ctrl+V,
+  /// Ctrl+X, Ctrl+C, and the printable characters of the code page (negative codes are
+  /// double-byte ones). Every box is a single line: Enter edits nothing.
   bool editForCode(int16_t KeyAscii);
   /// The box's own action on a key without a character: Delete and the caret keys (with Shift
   /// they extend the selection).
@@ -90,7 +89,8 @@ class EditModel {
   bool paste();
   /// The text on the clipboard the box uses.
   std::u16string clipboardText() const { return m_clipboard.clipboardText(); }
-  /// `pasted` over the selection, cut to the room the maximum length leaves.
+  /// `pasted` over the selection, cut to the room the maximum length leaves; each line break
+  /// (CR LF, CR or LF) and tab of it becomes a space, so the box keeps one line.
   bool paste(std::u16string_view pasted);
   /// The selection to the clipboard and out of the text; never for a password box.
   bool cut();
@@ -109,7 +109,6 @@ class EditModel {
   int32_t m_caret = 0;
   int32_t m_maxLength = 0;
   bool m_locked = false;
-  bool m_takesLineBreaks = true;
   std::u16string m_passwordChar;
 };
 

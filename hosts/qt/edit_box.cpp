@@ -433,11 +433,7 @@ EditBox::EditBox(LineEdit& view, const host::Locale& locale, const Surface& surf
     : box::EditBox(locale, systemClipboard()),
       m_view(&view),
       m_surface(surface),
-      m_alignment(alignment) {
-  // A single-line box takes no line break; the control's change handling puts back what a box
-  // that took one would have shown.
-  setTakesLineBreaks(false);
-}
+      m_alignment(alignment) {}
 
 EditBox::~EditBox() {
   if (shown()) {

@@ -174,7 +174,11 @@ void MaskVornWidget::Impl::moveToLocale(std::shared_ptr<const host::Locale> next
   }
   box::MemoryPropertyBag saved;
   std::optional<std::u16string> raw;
-  if (control.has_value() && !run([this, &saved, &raw] {
+  // The display keeps its shape in the new locale (only the separators differ), so the caret
+  // goes back to where it stood, and typing goes on there.
+  int32_t caret = 0;
+  if (control.has_value() && !run([this, &saved, &raw, &caret] {
+        caret = control->activeBox().selStart();
         control->UserControl_WriteProperties(saved);
         if (control->state().NumericMode) {
           raw = control->GetText();
@@ -195,8 +199,13 @@ void MaskVornWidget::Impl::moveToLocale(std::shared_ptr<const host::Locale> next
   txtText.setLocale(*locale);
   txtNumber.setLocale(*locale);
   start(&saved);
-  if (control.has_value() && raw) {
-    run([this, &raw] { control->SetText(*raw); });
+  if (control.has_value()) {
+    run([this, &raw, caret] {
+      if (raw) {
+        control->SetText(*raw);
+      }
+      control->activeBox().setSelStart(caret);
+    });
   }
 }
 

@@ -112,8 +112,7 @@ TEST(ContainerTest, RegistersCreatesTypesAndLetsGo) {
   date.create(factory, dateSink);
   amount.create(factory, amountSink);
 
-  // A character mask. Its key-press handler writes the box before it raises KeyPress, so the
-  // container sees Change before KeyPress.
+  // A character mask: the container sees each character (KeyPress) before it is placed (Change).
   put(date.Dispatch, "Mask", Var(u"99/99/9999"));
   dateSink.Events.clear();
   for (const char16_t ch : std::u16string_view(u"01022024")) {
@@ -126,9 +125,9 @@ TEST(ContainerTest, RegistersCreatesTypesAndLetsGo) {
   ASSERT_GE(dateSink.Events.size(), 4U);
   const std::vector<int32_t> ids = dateSink.ids();
   EXPECT_EQ(std::vector<int32_t>(ids.begin(), ids.begin() + 4),
-            (std::vector<int32_t>{kKeyDown, kChange, kKeyPress, kKeyUp}));
-  EXPECT_EQ(dateSink.Events[2].ArgTypes, (std::vector<uint16_t>{MKV_VT_INT16 | MKV_VT_BYREF}));
-  EXPECT_EQ(dateSink.Events[2].Args, (std::vector<double>{'0'}));
+            (std::vector<int32_t>{kKeyDown, kKeyPress, kChange, kKeyUp}));
+  EXPECT_EQ(dateSink.Events[1].ArgTypes, (std::vector<uint16_t>{MKV_VT_INT16 | MKV_VT_BYREF}));
+  EXPECT_EQ(dateSink.Events[1].Args, (std::vector<double>{'0'}));
 
   // A numeric mask on the second instance, assigned by identifier. Its key-press handler raises
   // KeyPress first, so the container cancels the "5" through the by-reference argument.

@@ -103,18 +103,19 @@ const ScriptCase kScripts[] = {
     {"PasteRefusedByTheMask", {"mask=99/99/9999", "clip=ab", "key=CTRL+V"}, u"__/__/____", 0},
     {"PasteInLockedBox", {"mask=99/99/9999", "clip=12", "text=", "key=CTRL+V"}, u"__/__/____", 0},
     // Plain entry keeps the box's own paste.
-    {"PastePlain", {"mask=", "clip=a\tb", "key=CTRL+V"}, u"a\tb", 3},
+    // Plain entry keeps one line: a tab or line break pasted becomes a space.
+    {"PastePlain", {"mask=", "clip=a\tb\r\nc", "key=CTRL+V"}, u"a b c", 5},
     // Cut: the selection to the clipboard, then a Delete keystroke.
     {"CutAmount",
      {"mask=#.##0,00", "settext=123456", "select=2,2", "key=CTRL+X"},
      u"14,56",
-     2,
+     1,
      false,
      u"23"},
     {"CutDate",
      {"mask=99/99/9999", "settext=24/12/2025", "select=3,2", "key=CTRL+X"},
      u"24/__/2025",
-     5,
+     3,
      false,
      u"12"},
     {"CopyAmount",
@@ -209,9 +210,9 @@ TEST(EditingKeys, PasteIsTypedInsideTheCtrlVKeystroke) {
   run(kb, "key=CTRL+V");
   EXPECT_EQ(kb.take(),
             (std::vector<std::string>{"KeyDown(86,2)", "KeyPress(22)",                           //
-                                      "KeyDown(49,0)", "Change", "KeyPress(49)", "KeyUp(49,0)",  //
-                                      "KeyDown(191,0)", "KeyUp(191,0)",                          //
-                                      "KeyDown(50,0)", "Change", "KeyPress(50)", "KeyUp(50,0)",  //
+                                      "KeyDown(49,0)", "KeyPress(49)", "Change", "KeyUp(49,0)",  //
+                                      "KeyDown(191,0)", "KeyPress(47)", "KeyUp(191,0)",          //
+                                      "KeyDown(50,0)", "KeyPress(50)", "Change", "KeyUp(50,0)",  //
                                       "KeyUp(86,2)"}));
 }
 

@@ -71,23 +71,28 @@ const Script kScripts[] = {
         {u"12.345,00", 6, 0, u'6', u"123.456,00", 7, false},
         {u"123.456,00", 7, 0, u'7', u"1.234.567,00", 9, false},
         {u"1.234.567,00", 0, 0, u'9', u"9.234.567,00", 1, false},
-        // The caret stays after the digits before the removed one.
-        {u"9.234.567,00", 2, 0, kBs, u"934.567,00", 1, false}}},
+        // Right after a separator Backspace removes the digit before it; the caret stays after
+        // the digits that stood before the removed one (none).
+        {u"9.234.567,00", 2, 0, kBs, u"234.567,00", 0, false}}},
+    // Past the last decimal a digit has no place: it is refused, never written over the last one.
     {"DigitsAtTheEndOfZero", u"#.##0,00", u"", {
-        {u"0,00", 4, 0, u'1', u"0,01", 4, true},
-        {u"0,01", 4, 0, u'2', u"0,01", 4, true}}},
+        {u"0,00", 4, 0, u'1', u"0,00", 4, true},
+        {u"0,00", 3, 0, u'2', u"0,02", 4, true},
+        {u"0,02", 4, 0, u'3', u"0,02", 4, true}}},
     {"DigitAfterTheComma", u"#.##0,00", u"", {
         {u"0,00", 2, 0, u'5', u"0,50", 3, true}}},
-    {"LastDecimalWrittenOver", u"#.##0,00", u"12,50", {
-        {u"12,50", 5, 0, u'5', u"12,55", 5, true}}},
+    {"DigitAfterTheLastDecimal", u"#.##0,00", u"12,50", {
+        {u"12,50", 5, 0, u'5', u"12,50", 5, true}}},
     {"WholeTextSelected", u"#.##0,00", u"1234,56", {
         // A new number: the caret after the digit, the decimals not being entered.
         {u"1.234,56", 0, 8, u'7', u"7,00", 1, false}}},
     {"TwoIntegerDigitsSelected", u"#.##0,00", u"1234,56", {
-        {u"1.234,56", 2, 2, u'7', u"174,56", 0, false}}},
-    {"SelectionAcrossTheCommaWhileEnteringDecimals", u"#.##0,00", u"1234,56", {
+        {u"1.234,56", 2, 2, u'7', u"174,56", 2, false}}},
+    // Over part of an amount the selection is deleted first (its integer digits go, its decimals
+    // become 0), then the digit goes in at the caret that leaves, whatever was being entered.
+    {"SelectionAcrossTheComma", u"#.##0,00", u"1234,56", {
         {u"1.234,56", 0, 0, u',', u"1.234,56", 6, true},
-        {u"1.234,56", 4, 3, u'7', u"1.234,56", 4, true}}},
+        {u"1.234,56", 4, 3, u'7', u"1.237,06", 5, false}}},
     {"OtherKeysSwallowed", u"#.##0,00", u"", {
         {u"0,00", 0, 0, u'1', u"1,00", 1, false},
         {u"1,00", 1, 0, u'.', u"1,00", 1, false},
@@ -95,14 +100,15 @@ const Script kScripts[] = {
         {u"1,00", 1, 0, u'-', u"1,00", 1, false},
         {u"1,00", 1, 0, u' ', u"1,00", 1, false},
         {u"1,00", 0, 2, u'x', u"1,00", 0, false, 2},
-        // The box's own new line is replaced by the display of the last edit.
+        // Enter edits nothing.
         {u"1,00", 1, 0, mkvorn::testing_keys::kEnter, u"1,00", 1, false}}},
     {"WholeUnits", u"#.##0", u"", {
         {u"0", 0, 0, u'1', u"1", 1, false},
         {u"1", 1, 0, u'2', u"12", 2, false},
         {u"12", 2, 0, u'3', u"123", 3, false},
-        {u"123", 0, 0, u'9', u"1.923", 4, false},
-        {u"1.923", 5, 0, u'4', u"1.924", 5, false}}},
+        // A digit goes in exactly at the caret; at the end of a full box it is refused.
+        {u"123", 0, 0, u'9', u"9.123", 1, false},
+        {u"9.123", 5, 0, u'4', u"9.123", 5, false}}},
     // A mask without decimals has no decimal part to go to: the key is swallowed and digits at
     // the end still go in afterwards.
     {"DecimalKeyWithoutDecimals", u"#.##0", u"123", {
@@ -121,9 +127,27 @@ const Script kScripts[] = {
         {u",50", 0, 3, u'7', u"7,00", 1, false}}},
     // Typing over a selection of several digits replaces them all with the typed digit.
     {"SelectedIntegerDigitsOfAShortDisplay", u"#.##0,00", u"123,45", {
-        {u"123,45", 1, 2, u'7', u"17,45", 0, false}}},
+        {u"123,45", 1, 2, u'7', u"17,45", 2, false}}},
     {"SelectedDigitsWithoutDecimalPart", u"#.##0", u"123", {
-        {u"123", 1, 2, u'7', u"17", 0, false}}},
+        {u"123", 1, 2, u'7', u"17", 2, false}}},
+    // A digit the selection made room for is never refused.
+    {"SelectionOfAFullBox", u"000", u"877", {
+        {u"877", 2, 1, u'5', u"875", 3, false}}},
+    // Zeros that only pad the mask never make the box full.
+    {"PaddingZeros", u"000", u"", {
+        {u"000", 0, 0, u'5', u"005", 3, false},
+        {u"005", 3, 0, u'7', u"057", 3, false},
+        {u"057", 3, 0, u'3', u"573", 3, false},
+        {u"573", 3, 0, u'1', u"573", 3, false}}},
+    // The integer part of value zero is a placeholder the digit replaces.
+    {"ZeroIntegerPart", u"#.#00,00", u"0,5", {
+        {u"00,50", 0, 0, u'7', u"07,50", 2, false}}},
+    // The decimals are being entered only while the caret stands in them.
+    {"DecimalEntryFollowsTheCaret", u"#.##0,00", u"1234", {
+        {u"1.234,00", 5, 0, u',', u"1.234,00", 6, true},
+        {u"1.234,00", 6, 0, u'9', u"1.234,90", 7, true},
+        {u"1.234,90", 2, 0, kDel, u"134,90", 1, true},
+        {u"134,90", 1, 0, u'5', u"1.534,90", 3, false}}},
     {"BothDecimalsSelected", u"#.##0,00", u"1234,56", {
         {u"1.234,56", 6, 2, u'7', u"1.234,70", 7, true}}},
     {"CommaAndDecimalsSelected", u"#.##0,00", u"1234,56", {
@@ -140,11 +164,11 @@ const Script kScripts[] = {
 
     {"BackspaceFromTheEnd", u"#.##0,00", u"1234,56", {
         {u"1.234,56", 8, 0, kBs, u"1.234,50", 7, false},
-        {u"1.234,50", 7, 0, kBs, u"1.234,00", 5, false},
+        {u"1.234,50", 7, 0, kBs, u"1.234,00", 6, false},
         {u"1.234,00", 5, 0, kBs, u"123,00", 3, false},
         {u"123,00", 3, 0, kBs, u"12,00", 2, false},
         {u"12,00", 2, 0, kBs, u"1,00", 1, false},
-        {u"1,00", 1, 0, kBs, u"0,00", 0, false},
+        {u"1,00", 1, 0, kBs, u"0,00", 1, false},
         {u"0,00", 0, 0, kBs, u"0,00", 0, false}}},
     {"DeleteFromTheStart", u"#.##0,00", u"1234,56", {
         {u"1.234,56", 0, 0, kDel, u"234,56", 0, false},
@@ -152,47 +176,58 @@ const Script kScripts[] = {
         {u"34,56", 0, 0, kDel, u"4,56", 0, false},
         {u"4,56", 0, 0, kDel, u"0,56", 1, false},
         {u"0,56", 1, 0, kDel, u"0,56", 2, false},
-        {u"0,56", 2, 0, kDel, u"0,06", 3, false},
-        {u"0,06", 3, 0, kDel, u"0,00", 4, false}}},
+        {u"0,56", 2, 0, kDel, u"0,06", 2, false},
+        {u"0,06", 3, 0, kDel, u"0,00", 3, false}}},
     {"DeleteAcrossTheComma", u"#.##0,00", u"1234,56", {
         {u"1.234,56", 5, 0, kDel, u"1.234,56", 6, false},
-        {u"1.234,56", 6, 0, kDel, u"1.234,06", 7, false},
-        {u"1.234,06", 7, 0, kDel, u"1.234,00", 8, false},
+        {u"1.234,56", 6, 0, kDel, u"1.234,06", 6, false},
+        {u"1.234,06", 7, 0, kDel, u"1.234,00", 7, false},
         // At the end nothing goes.
         {u"1.234,00", 8, 0, kDel, u"1.234,00", 8, false}}},
     {"BackspaceAfterAPoint", u"#.##0,00", u"1234,56", {
-        {u"1.234,56", 2, 0, kBs, u"134,56", 1, false}}},
+        {u"1.234,56", 2, 0, kBs, u"234,56", 0, false}}},
+    {"BackspaceAfterTheComma", u"#.##0,00", u"1234,56", {
+        {u"1.234,56", 6, 0, kBs, u"123,56", 3, false}}},
     {"DeleteBeforeAPoint", u"#.##0,00", u"1234,56", {
         {u"1.234,56", 1, 0, kDel, u"1.234,56", 2, false}}},
     {"DeleteWholeText", u"#.##0,00", u"1234,56", {
         {u"1.234,56", 0, 8, kDel, u"0,00", 0, false}}},
-    // Backspace computes nothing for a selection from 0; the last display and caret come back.
+    // Backspace deletes a selection as Delete does; the whole text gives the zero display.
     {"BackspaceWholeText", u"#.##0,00", u"1234,56", {
         {u"1.234,56", 8, 0, kBs, u"1.234,50", 7, false},
-        {u"1.234,50", 0, 8, kBs, u"1.234,50", 7, false}}},
+        {u"1.234,50", 0, 8, kBs, u"0,00", 0, false}}},
+    // A deletion never rescales the amount: the integer digits of the range go, its decimals
+    // become 0 in their places.
     {"DeleteSelectionAcrossTheComma", u"#.##0,00", u"1234,56", {
-        {u"1.234,56", 4, 3, kDel, u"12,36", 4, false}}},
-    {"BackspaceWithSelectionRemovesTheDigitBeforeIt", u"#.##0,00", u"1234,56", {
-        {u"1.234,56", 4, 3, kBs, u"124,56", 2, false}}},
+        {u"1.234,56", 4, 3, kDel, u"123,06", 3, false}}},
+    {"BackspaceDeletesTheSelection", u"#.##0,00", u"1234,56", {
+        {u"1.234,56", 4, 3, kBs, u"123,06", 3, false}}},
     {"DeleteIntegerAndDecimals", u"#.##0,00", u"1234,56", {
-        {u"1.234,56", 3, 5, kDel, u"0,12", 3, false}}},
+        {u"1.234,56", 3, 5, kDel, u"12,00", 2, false}}},
+    {"DeleteTheDecimals", u"#.##0,00", u"1234,56", {
+        {u"1.234,56", 5, 3, kDel, u"1.234,00", 6, false}}},
     {"DeleteTwoIntegerDigits", u"#.##0,00", u"1234,56", {
-        {u"1.234,56", 2, 2, kDel, u"14,56", 2, false}}},
+        {u"1.234,56", 2, 2, kDel, u"14,56", 1, false}}},
+    {"DeleteInTheThirdDecimal", u"#.##0,000", u"4,447", {
+        {u"4,447", 3, 0, kDel, u"4,407", 3, false}}},
+    {"BackspaceAmongPaddingZeros", u"000", u"123", {
+        {u"123", 2, 0, kBs, u"013", 2, false}}},
     {"BackspaceInAShortDisplay", u"#.##0,00", u"1,23", {
         {u"1,23", 4, 0, kBs, u"1,20", 3, false},
-        {u"1,20", 3, 0, kBs, u"1,00", 1, false},
-        {u"1,00", 1, 0, kBs, u"0,00", 0, false}}},
+        {u"1,20", 3, 0, kBs, u"1,00", 2, false},
+        {u"1,00", 1, 0, kBs, u"0,00", 1, false}}},
     {"DeleteInAShortDisplay", u"#.##0,00", u"1,23", {
         {u"1,23", 0, 0, kDel, u"0,23", 1, false}}},
     {"DeleteWithoutDecimals", u"#.##0", u"1234", {
-        {u"1.234", 2, 0, kDel, u"134", 2, false},
+        {u"1.234", 2, 0, kDel, u"134", 1, false},
         {u"134", 0, 0, kDel, u"34", 0, false}}},
-    // A display that ends with a separator: Backspace at the end removes the digit before it.
+    // A display that ends with a separator: Backspace at the end removes the digit before it,
+    // which leaves the value zero (this mask's zero display is empty).
     {"BackspaceBeforeATrailingSeparator", u"0,", u"5", {
-        {u"5,", 2, 0, kBs, u"0,", 0, false}}},
-    // A display that begins with a separator: the caret stops at 0.
+        {u"5,", 2, 0, kBs, u"", 0, false}}},
+    // A display that begins with a separator: the decimal becomes 0 in its place.
     {"BackspaceAfterALeadingSeparator", u"#,00", u",5", {
-        {u",50", 2, 0, kBs, u",00", 0, false}}},
+        {u",50", 2, 0, kBs, u",00", 1, false}}},
 };
 // clang-format on
 
@@ -245,13 +280,11 @@ void PrintTo(const EventCase& c, std::ostream* os) {
 
 // clang-format off
 const EventCase kEventCases[] = {
-    // The box inserts the digit itself (10,00); writing 1,00 over it nests one more change.
+    // One write of the display, one Change.
     {"DigitIntoZero", u"", 0, 0, u'1',
-     {"KeyDown(49,0)", "KeyPress(49)", "Change", "Change", "KeyUp(49,0)"}, u"1,00"},
-    // The box's own insertion already is the display: no nested change.
-    {"DigitEqualToTheBoxEdit", u"12", 2, 0, u'3',
+     {"KeyDown(49,0)", "KeyPress(49)", "Change", "KeyUp(49,0)"}, u"1,00"},
+    {"DigitAfterDigits", u"12", 2, 0, u'3',
      {"KeyDown(51,0)", "KeyPress(51)", "Change", "KeyUp(51,0)"}, u"123,00"},
-    // A full box refuses the digit; the key-press handler writes the display itself.
     {"DigitIntoAFullBox", u"1234", 5, 0, u'5',
      {"KeyDown(53,0)", "KeyPress(53)", "Change", "KeyUp(53,0)"}, u"1.234,50"},
     // A caret beyond the mask refuses the digit after the container has seen it.
@@ -262,20 +295,21 @@ const EventCase kEventCases[] = {
     {"DecimalKey", u"12", 0, 0, u',',
      {"KeyDown(188,0)", "KeyPress(44)", "KeyUp(188,0)"}, u"12,00"},
     {"Backspace", u"1234,56", 8, 0, kBs,
-     {"KeyDown(8,0)", "KeyPress(8)", "Change", "Change", "KeyUp(8,0)"}, u"1.234,50"},
+     {"KeyDown(8,0)", "KeyPress(8)", "Change", "KeyUp(8,0)"}, u"1.234,50"},
     {"BackspaceAtTheStart", u"1234,56", 0, 0, kBs,
      {"KeyDown(8,0)", "KeyPress(8)", "KeyUp(8,0)"}, u"1.234,56"},
     {"Delete", u"1234,56", 0, 0, kDel,
-     {"KeyDown(46,0)", "Change", "Change", "KeyUp(46,0)"}, u"234,56"},
+     {"KeyDown(46,0)", "Change", "KeyUp(46,0)"}, u"234,56"},
     {"DeleteAtTheEnd", u"1234,56", 8, 0, kDel,
      {"KeyDown(46,0)", "KeyUp(46,0)"}, u"1.234,56"},
-    // The two Delete paths that raise no KeyDown.
+    // The caret only moves past the separator: the text is not written.
     {"DeleteBeforeASeparator", u"1234,56", 1, 0, kDel,
-     {"Change", "Change", "KeyUp(46,0)"}, u"1.234,56"},
+     {"KeyDown(46,0)", "KeyUp(46,0)"}, u"1.234,56"},
     {"DeleteWholeText", u"1234,56", 0, 8, kDel,
-     {"Change", "Change", "KeyUp(46,0)"}, u"0,00"},
+     {"KeyDown(46,0)", "Change", "KeyUp(46,0)"}, u"0,00"},
+    // Enter edits nothing.
     {"Enter", u"12", 2, 0, mkvorn::testing_keys::kEnter,
-     {"KeyDown(13,0)", "KeyPress(13)", "Change", "Change", "KeyUp(13,0)"}, u"12,00"},
+     {"KeyDown(13,0)", "KeyPress(13)", "KeyUp(13,0)"}, u"12,00"},
     {"CaretKey", u"12", 2, 0, mkvorn::testing_keys::kLeft,
      {"KeyDown(37,0)", "KeyUp(37,0)"}, u"12,00"},
 };
@@ -318,31 +352,30 @@ TEST(NumberKeys, RoadOfOneKeystroke) {
   EXPECT_EQ(kb.state().CaretPos, 3);
 }
 
-// Delete at the end changes nothing in the box, but leaves a caret one past the end for the next
-// change the box reports.
-TEST(NumberKeys, DeleteAtTheEndKeepsItsResultForTheNextChange) {
+// A key with nothing to delete (Delete at the end, Backspace at the start or over separators only)
+// leaves the box, EditBuffer and CaretPos exactly as they were.
+TEST(NumberKeys, NothingToDeleteChangesNothing) {
   Keyboard kb;
   kb.setMask(u"#.##0,00");
   kb.control().Text(u"1234,56");
+  kb.select(3, 0);
+  kb.press(u'9');
+  ASSERT_EQ(kb.state().CaretPos, 4);
   kb.select(8, 0);
   kb.press(kDel);
-  EXPECT_EQ(toUtf8(kb.state().EditBuffer), "1.234,56");
-  EXPECT_EQ(kb.state().CaretPos, 9);
-}
+  EXPECT_EQ(toUtf8(kb.box().text()), "1.294,56");
+  EXPECT_EQ(toUtf8(kb.state().EditBuffer), "1.294,56");
+  EXPECT_EQ(kb.state().CaretPos, 4);
+  EXPECT_EQ(kb.box().selStart(), 8);
 
-// A display of separators only (left by the box's own edit while EditBuffer was still empty) has
-// no digit for Backspace to remove: nothing is computed, and the box's own deletion stands.
-TEST(NumberKeys, BackspaceOverOnlySeparatorsComputesNothing) {
-  Keyboard kb;
   kb.setMask(u"0,");
-  ASSERT_EQ(toUtf8(kb.state().EditBuffer), "");
   kb.box().setText(u",");
-  kb.control().SelStart(1);
-  ASSERT_EQ(kb.state().CaretPos, 1);
+  kb.select(1, 0);
+  kb.take();
   kb.press(kBs);
-  EXPECT_EQ(toUtf8(kb.box().text()), "");
-  EXPECT_EQ(toUtf8(kb.state().EditBuffer), "");
-  EXPECT_EQ(kb.state().CaretPos, 1);
+  EXPECT_EQ(toUtf8(kb.box().text()), ",");
+  EXPECT_EQ(kb.box().selStart(), 1);
+  EXPECT_EQ(kb.take(), (std::vector<std::string>{"KeyDown(8,0)", "KeyPress(8)", "KeyUp(8,0)"}));
 }
 
 // A container that sees the key-press first can change or cancel the character.
@@ -362,7 +395,7 @@ TEST(NumberKeys, ContainerChangesOrCancelsTheCharacter) {
     std::vector<std::string> Events;
   };
   const Case cases[] = {
-      {55, "7,00", {"KeyDown(49,0)", "KeyPress(49)", "Change", "Change", "KeyUp(49,0)"}},
+      {55, "7,00", {"KeyDown(49,0)", "KeyPress(49)", "Change", "KeyUp(49,0)"}},
       {0, "0,00", {"KeyDown(49,0)", "KeyPress(49)", "KeyUp(49,0)"}},
       {44, "0,00", {"KeyDown(49,0)", "KeyPress(49)", "KeyUp(49,0)"}},
   };
@@ -381,8 +414,8 @@ TEST(NumberKeys, ContainerChangesOrCancelsTheCharacter) {
   }
 }
 
-// Writing the box from the change handler runs the change handler again inside itself; by the
-// time the container hears the inner Change the box already shows the display and caret.
+// The handler writes the display once; by the time the container hears Change the box already
+// shows the display and its caret.
 class ChangeWatcher : public mkvorn::host::NullEventSink {
  public:
   explicit ChangeWatcher(Keyboard& kb) : m_kb(kb) {}
@@ -402,14 +435,14 @@ TEST(NumberKeys, NestedChangeSeesTheFinalDisplay) {
   kb.host().UserControl.recorder().connect(&watcher);
   kb.type(u"1");
   kb.host().UserControl.recorder().connect(nullptr);
-  EXPECT_EQ(watcher.Seen, (std::vector<std::string>{"1,00|1", "1,00|1"}));
+  EXPECT_EQ(watcher.Seen, (std::vector<std::string>{"1,00|1"}));
   EXPECT_EQ(toUtf8(kb.state().EditBuffer), "1,00");
   EXPECT_EQ(kb.state().CaretPos, 1);
   EXPECT_FALSE(kb.state().DecimalEntry);
 }
 
-// Assigning a mask ends the entry of decimals that was under way: a digit at the end of the new
-// display is written over the last decimal instead of being refused.
+// Assigning a mask ends the entry of decimals that was under way; the next digit enters the
+// decimals again only where the caret stands in them.
 TEST(NumberKeys, NewMaskEndsDecimalEntry) {
   Keyboard kb;
   kb.setMask(u"#.##0,00");
@@ -417,9 +450,10 @@ TEST(NumberKeys, NewMaskEndsDecimalEntry) {
   ASSERT_TRUE(kb.state().DecimalEntry);
   kb.setMask(u"#.##0,00");
   EXPECT_FALSE(kb.state().DecimalEntry);
-  kb.select(4, 0);
+  kb.select(3, 0);
   kb.type(u"2");
   EXPECT_EQ(toUtf8(kb.box().text()), "0,02");
+  EXPECT_TRUE(kb.state().DecimalEntry);
 }
 
 }  // namespace

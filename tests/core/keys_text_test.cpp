@@ -63,23 +63,34 @@ const Script kScripts[] = {
         {u"12/34/____", 5, 0, u'5', u"12/34/5___", 7},
         {u"12/34/5___", 7, 0, u'6', u"12/34/56__", 8},
         {u"12/34/56__", 8, 0, u'7', u"12/34/567_", 9},
-        // At the end the last position is written, and written over.
-        {u"12/34/567_", 10, 0, u'8', u"12/34/5678", 10},
-        {u"12/34/5678", 10, 0, u'9', u"12/34/5679", 10},
+        {u"12/34/567_", 9, 0, u'8', u"12/34/5678", 10},
+        // Past the last input position nothing is typed.
+        {u"12/34/5678", 10, 0, u'9', u"12/34/5678", 10},
         // A filled position is overwritten.
-        {u"12/34/5679", 0, 0, u'0', u"02/34/5679", 1}}},
+        {u"12/34/5678", 0, 0, u'0', u"02/34/5678", 1}}},
+    {"NothingTypedPastTheForm", u"99/99/9999", u"", {
+        {u"__/__/____", 10, 0, u'2', u"__/__/____", 10}}},
     {"BackspaceAndDelete", u"99/99/9999", u"12/34/5678", {
         {u"12/34/5678", 10, 0, kBs, u"12/34/567_", 9},
         // A literal left of the caret stays; the caret moves over it.
         {u"12/34/567_", 6, 0, kBs, u"12/34/567_", 5},
         {u"12/34/567_", 0, 0, kBs, u"12/34/567_", 0},
         {u"12/34/567_", 10, 0, kDel, u"12/34/567_", 10},
-        // With a selection only the position left of its start is blanked.
-        {u"12/34/567_", 4, 3, kBs, u"12/_4/567_", 3},
-        {u"12/_4/567_", 1, 0, kDel, u"1_/_4/567_", 2},
-        {u"1_/_4/567_", 0, 10, kDel, u"__/__/____", 0}}},
+        // A selection is deleted whole: its input positions are blank again, the caret at its start.
+        {u"12/34/567_", 4, 3, kBs, u"12/3_/_67_", 4},
+        {u"12/3_/_67_", 1, 0, kDel, u"1_/3_/_67_", 2},
+        {u"1_/3_/_67_", 0, 10, kBs, u"__/__/____", 0}}},
     {"DeleteASelection", u"99/99/9999", u"12/34/5678", {
-        {u"12/34/5678", 1, 3, kDel, u"1_/_4/5678", 4}}},
+        {u"12/34/5678", 1, 3, kDel, u"1_/_4/5678", 1}}},
+    {"DeleteTheMonthAndTypeIt", u"99/99/9999", u"24/12/2025", {
+        {u"24/12/2025", 3, 2, kDel, u"24/__/2025", 3},
+        {u"24/__/2025", 3, 0, u'0', u"24/0_/2025", 4},
+        {u"24/0_/2025", 4, 0, u'1', u"24/01/2025", 5}}},
+    // Typing over a selection blanks it first.
+    {"TypingOverASelection", u"99/99/9999", u"24/12/2025", {
+        {u"24/12/2025", 0, 10, u'3', u"3_/__/____", 1}}},
+    {"TypingOverPartOfATelephoneNumber", u"(999) 999-9999", u"(115) 551-2345", {
+        {u"(115) 551-2345", 6, 8, u'7', u"(115) 7__-____", 7}}},
     // A text shorter than the template is completed from it up to the written position.
     {"ShortTextCompleted", u"99/99/9999", u"12", {
         {u"12", 2, 0, u'3', u"12/3", 4},
@@ -87,7 +98,7 @@ const Script kScripts[] = {
     {"LiteralAtTheEnd", u"99-A", u"", {
         {u"__-A", 0, 0, u'1', u"1_-A", 1},
         {u"1_-A", 1, 0, u'2', u"12-A", 2},
-        {u"12-A", 2, 0, u'x', u"12-A", 4}}},
+        {u"12-A", 2, 0, u'x', u"12-A", 2}}},
     {"LetterAndAnyPositions", u"?X", u"", {
         {u"__", 0, 0, u'1', u"__", 0},
         {u"__", 0, 0, u'\u00E9', u"__", 0},
@@ -152,28 +163,34 @@ void PrintTo(const EventCase& c, std::ostream* os) {
 
 // clang-format off
 const EventCase kEventCases[] = {
-    // The key-press handler writes the text before it raises KeyPress.
+    // The container sees the character before it is placed.
     {"AcceptedCharacter", u"99/99/9999", u"", 0, 0, u'1',
-     {"KeyDown(49,0)", "Change", "KeyPress(49)", "KeyUp(49,0)"}, u"1_/__/____"},
+     {"KeyDown(49,0)", "KeyPress(49)", "Change", "KeyUp(49,0)"}, u"1_/__/____"},
     {"SameCharacterAgain", u"99/99/9999", u"1_/__/____", 0, 0, u'1',
      {"KeyDown(49,0)", "KeyPress(49)", "KeyUp(49,0)"}, u"1_/__/____"},
-    // A refused character never reaches the container's KeyPress.
+    // A refused character is seen too, and changes nothing.
     {"RefusedCharacter", u"99/99/9999", u"", 0, 0, u'a',
-     {"KeyDown(65,0)", "KeyUp(65,0)"}, u"__/__/____"},
+     {"KeyDown(65,0)", "KeyPress(97)", "KeyUp(65,0)"}, u"__/__/____"},
+    {"CharacterPastTheForm", u"99/99/9999", u"24/12/2025", 10, 0, u'7',
+     {"KeyDown(55,0)", "KeyPress(55)", "KeyUp(55,0)"}, u"24/12/2025"},
     {"Backspace", u"99/99/9999", u"12/__/____", 2, 0, kBs,
-     {"KeyDown(8,0)", "KeyPress(8)", "Change", "Change", "KeyUp(8,0)"}, u"1_/__/____"},
+     {"KeyDown(8,0)", "KeyPress(8)", "Change", "KeyUp(8,0)"}, u"1_/__/____"},
     {"BackspaceOverALiteral", u"99/99/9999", u"12/__/____", 3, 0, kBs,
-     {"KeyDown(8,0)", "KeyPress(8)", "Change", "Change", "KeyUp(8,0)"}, u"12/__/____"},
+     {"KeyDown(8,0)", "KeyPress(8)", "KeyUp(8,0)"}, u"12/__/____"},
     {"Delete", u"99/99/9999", u"12/__/____", 0, 0, kDel,
-     {"KeyDown(46,0)", "Change", "Change", "KeyUp(46,0)"}, u"_2/__/____"},
-    // The box has no room for the new line while the length is at the template's.
+     {"KeyDown(46,0)", "Change", "KeyUp(46,0)"}, u"_2/__/____"},
+    {"DeleteOnALiteral", u"99/99/9999", u"12/__/____", 2, 0, kDel,
+     {"KeyDown(46,0)", "KeyUp(46,0)"}, u"12/__/____"},
+    // Enter edits nothing, in a form and in plain entry.
+    {"PlainEnter", u"", u"ab", 2, 0, kEnter,
+     {"KeyDown(13,0)", "KeyPress(13)", "KeyUp(13,0)"}, u"ab"},
     {"Enter", u"99/99/9999", u"12/__/____", 2, 0, kEnter,
      {"KeyDown(13,0)", "KeyPress(13)", "KeyUp(13,0)"}, u"12/__/____"},
     // A paste types the clipboard's characters, each a whole keystroke inside the Ctrl+V one;
     // the first meets the selection as a typed character does.
     {"Paste", u"99/99/9999", u"12/34/5678", 0, 2, kCtrlV,
-     {"KeyDown(86,2)", "KeyPress(22)", "KeyDown(55,0)", "Change", "KeyPress(55)", "KeyUp(55,0)",
-      "KeyDown(55,0)", "Change", "KeyPress(55)", "KeyUp(55,0)", "KeyUp(86,2)"},
+     {"KeyDown(86,2)", "KeyPress(22)", "KeyDown(55,0)", "KeyPress(55)", "Change", "KeyUp(55,0)",
+      "KeyDown(55,0)", "KeyPress(55)", "Change", "KeyUp(55,0)", "KeyUp(86,2)"},
      u"77/34/5678", u"77"},
     {"PlainCharacter", u"", u"", 0, 0, u'a',
      {"KeyDown(65,0)", "KeyPress(97)", "Change", "KeyUp(65,0)"}, u"a"},
@@ -203,23 +220,26 @@ INSTANTIATE_TEST_SUITE_P(Table, TextKeyEvents, testing::ValuesIn(kEventCases), e
 
 // ---------------------------------------------------------------------------------------------
 
-// Keys without a character leave the box one character of room more, so it inserts the next
-// typed character itself; the change handler replaces that with the masked text. The next mask
-// assignment takes the room back.
-TEST(TextKeys, RoomLeftByKeysWithoutCharacter) {
+// The box's maximum length is the one the mask gave it, whatever keys come: keys without a
+// character (caret keys, Delete, modifier keys) and Enter leave it, and the next character is
+// still placed with one Change.
+TEST(TextKeys, KeysNeverMoveTheLengthLimit) {
   Keyboard kb;
   kb.setMask(u"99/99/9999");
   kb.select(0, 0);
   kb.press(kLeft);
-  EXPECT_EQ(kb.box().maxLength(), 11);
+  kb.press(kDel);
+  kb.press(kEnter);
+  kb.press(kBs);
+  kb.host().txtText.pressKey(16, 1);  // Shift alone
+  kb.host().txtText.pressKey(17, 2);  // Ctrl alone
+  EXPECT_EQ(kb.box().maxLength(), 10);
   kb.take();
   kb.press(u'1');
-  EXPECT_EQ(kb.take(), (std::vector<std::string>{"KeyDown(49,0)", "Change", "KeyPress(49)",
-                                                 "Change", "Change", "KeyUp(49,0)"}));
+  EXPECT_EQ(kb.take(),
+            (std::vector<std::string>{"KeyDown(49,0)", "KeyPress(49)", "Change", "KeyUp(49,0)"}));
   EXPECT_EQ(toUtf8(kb.box().text()), "1_/__/____");
   EXPECT_EQ(kb.box().selStart(), 1);
-  EXPECT_EQ(kb.box().maxLength(), 11);
-  kb.setMask(u"99/99/9999");
   EXPECT_EQ(kb.box().maxLength(), 10);
 }
 
@@ -235,15 +255,15 @@ TEST(TextKeys, PlainEntryKeepsItsLimit) {
   EXPECT_EQ(toUtf8(kb.box().text()), "cda");
 }
 
-// Delete right of the last character of a text shorter than the template: the buffer is
-// completed up to the blanked position and kept for the next change the box reports.
+// Delete right of the last character of a text shorter than the template: the text is completed
+// from the template up to the blanked position.
 TEST(TextKeys, DeleteBeyondAShortText) {
   Keyboard kb;
   kb.setMask(u"99/99/9999");
   kb.control().Text(u"1");
   kb.select(1, 0);
   kb.press(kDel);
-  EXPECT_EQ(toUtf8(kb.box().text()), "1");
+  EXPECT_EQ(toUtf8(kb.box().text()), "1_");
   EXPECT_EQ(toUtf8(kb.state().EditBuffer), "1_");
   EXPECT_EQ(kb.state().CaretPos, 2);
 }

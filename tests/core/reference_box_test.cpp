@@ -168,7 +168,10 @@ const EditCase kEditCases[] = {
     {"DeleteAfterCaret", u"abc", 1, 0, 0, false, u"", u"⌦", u"ac", 1, 0, u"", 1},
     {"DeleteAtEnd", u"abc", 3, 0, 0, false, u"", u"⌦", u"abc", 3, 0, u"", 0},
     {"DeleteSelection", u"abcd", 1, 2, 0, false, u"", u"⌦", u"ad", 1, 0, u"", 1},
-    {"EnterInsertsCrLf", u"ab", 1, 0, 0, false, u"", u"\r", u"a\r\nb", 3, 0, u"", 1},
+    // Every box is a single line: Enter edits nothing.
+    {"EnterInsertsNothing", u"ab", 1, 0, 0, false, u"", u"\r", u"ab", 1, 0, u"", 0},
+    {"PasteKeepsOneLine", u"", 0, 0, 0, false, u"a\r\nb\tc\nd\re", u"\x16", u"a b c d e", 9, 0,
+     u"a\r\nb\tc\nd\re", 1},
     {"EnterWithRoomForOneRefused", u"ab", 1, 0, 3, false, u"", u"\r", u"ab", 1, 0, u"", 0},
     {"PasteReplacesSelection", u"abcd", 1, 2, 0, false, u"XYZ", u"\x16", u"aXYZd", 4, 0, u"XYZ", 1},
     {"PasteCutToRoom", u"abcd", 4, 0, 5, false, u"XYZ", u"\x16", u"abcdX", 5, 0, u"XYZ", 1},

@@ -1,7 +1,9 @@
 // The handlers of txtText. With a display template the box behaves as a fixed form: a typed
-// character overwrites the next input position at or after the caret, literals are skipped, and
-// Backspace and Delete put "_" back instead of removing characters. Without a template the box is
-// a plain text box and the handlers only pass the notifications on.
+// character overwrites the next input position at or after the caret, literals are skipped,
+// nothing is typed past the last input position, and Backspace and Delete put "_" back instead of
+// removing characters. Each key handler works out the text and the caret, then writes them into
+// the box once; the box makes no edit of its own. Without a template the box is a plain text box
+// and the handlers only pass the notifications on.
 #include "mkvorn/editing/handlers.h"
 #include "mkvorn/host/error.h"
 #include "mkvorn/host/events.h"
@@ -31,106 +33,98 @@ void putAt(mask::Control& ctl, int64_t pos, char16_t ch) {
   buffer[static_cast<size_t>(pos - 1)] = ch;
 }
 
+/// Puts "_" back into every input position from 1-based `first` to `last`.
+void blankInputs(mask::Control& ctl, int64_t first, int64_t last) {
+  for (int64_t pos = first; pos <= last; ++pos) {
+    if (isInputPosition(ctl, pos)) {
+      putAt(ctl, pos, u'_');
+    }
+  }
+}
+
+/// Writes the text and caret the handler worked out into the box: the text only when it differs
+/// (its change raises Change once), then the caret.
+void showEdit(mask::Control& ctl, int64_t caret) {
+  ctl.CaretPos = toInt16Checked(caret);
+  host::EditBox& box = ctl.txtText;
+  box.setText(ctl.EditBuffer);
+  box.setSelStart(ctl.CaretPos);
+}
+
+/// Backspace and Delete. A selection (length 1 or more) puts "_" back into its input positions
+/// and leaves the caret at its start; the whole text gives the empty form. Without one, Backspace
+/// blanks the input position left of the caret and Delete the one right of it; a literal there
+/// only moves the caret.
+void deleteKey(mask::Control& ctl, bool backward) {
+  const host::EditBox& box = ctl.txtText;
+  box.readText(ctl.EditBuffer);
+  const int64_t s = box.selStart();
+  const int64_t length = box.selLength();
+  if (length >= mask::len(ctl.EditBuffer)) {
+    // Everything selected (or nothing there): the empty form comes back.
+    ctl.EditBuffer = ctl.Template;
+    showEdit(ctl, 0);
+  } else if (length > 0) {
+    blankInputs(ctl, s + 1, s + length);
+    showEdit(ctl, s);
+  } else if (backward) {
+    if (s >= 1) {
+      blankInputs(ctl, s, s);
+      showEdit(ctl, s - 1);
+    }
+  } else if (s < mask::len(ctl.Template)) {
+    blankInputs(ctl, s + 1, s + 1);
+    showEdit(ctl, s + 1);
+  }
+}
+
+/// A character typed into the form: it goes into the first input position at or after the caret,
+/// once the selection's input positions are blank again. Past the last input position, or where
+/// the mask refuses it, nothing changes.
+void typeChar(mask::Control& ctl, int16_t KeyAscii) {
+  const host::EditBox& box = ctl.txtText;
+  const int64_t s = box.selStart();
+  int64_t p = s + 1;
+  while (p <= mask::len(ctl.Template) && !isInputPosition(ctl, p)) {
+    ++p;
+  }
+  if (p > mask::len(ctl.Template) || !mask::AcceptsKey(ctl.MappedMask, p, KeyAscii)) {
+    return;
+  }
+  box.readText(ctl.EditBuffer);
+  blankInputs(ctl, s + 1, s + box.selLength());
+  putAt(ctl, p, ctl.LocaleService.charFromCode(KeyAscii));
+  showEdit(ctl, p);
+}
+
 }  // namespace
 
 void txtText_KeyDown(mask::Control& ctl, int16_t& KeyCode, int16_t& Shift) {
-  host::EditBox& box = ctl.txtText;
-  if (ctl.Template.empty()) {
-    ctl.events().KeyDown(KeyCode, Shift);
-    return;
-  }
-
-  box.readText(ctl.EditBuffer);
-  const int64_t s = box.selStart();
-
-  // Backspace blanks the input position left of the caret; a literal there only moves the caret.
-  if (KeyCode == host::keys::kBack && box.selStart() >= 1) {
-    if (isInputPosition(ctl, s)) {
-      putAt(ctl, s, u'_');
-    }
-    ctl.CaretPos = toInt16Checked(s - 1);
-  }
-
-  if (KeyCode == host::keys::kDelete) {
-    if (box.selLength() == mask::len(box.text())) {
-      // Everything selected (or nothing there): the empty form comes back.
-      ctl.CaretPos = 0;
-      ctl.EditBuffer = ctl.Template;
-    } else {
-      const int64_t length = box.selLength();
-      const int64_t n = length <= 1 ? 1 : length;
-      for (int64_t i = 1; i <= n; ++i) {
-        if (isInputPosition(ctl, s + i)) {
-          putAt(ctl, s + i, u'_');
-        }
-      }
-      const int64_t limit = box.maxLength();
-      ctl.CaretPos = toInt16Checked(s + n < limit ? s + n : limit);
-    }
-  }
-
   ctl.events().KeyDown(KeyCode, Shift);
-
-  // One more character of room, taken back by the key-press of a character key: keys without a
-  // character leave the box room to make its own edit, which the change handler then replaces.
-  box.setMaxLength(toInt32Checked(int64_t{box.maxLength()} + 1));
+  // Delete is worked out once the container has seen it, and not at all when it cancelled it.
+  if (!ctl.Template.empty() && KeyCode == host::keys::kDelete && !ctl.Locked) {
+    deleteKey(ctl, false);
+  }
 }
 
 void txtText_KeyPress(mask::Control& ctl, int16_t& KeyAscii) {
-  host::EditBox& box = ctl.txtText;
-  if (KeyAscii == host::keys::kCtrlZ || KeyAscii == host::keys::kCtrlY) {
-    ctl.events().KeyPress(KeyAscii);
-    if (!ctl.Template.empty()) {
-      box.setMaxLength(toInt32Checked(int64_t{box.maxLength()} - 1));
-    }
-    undoOrRedo(ctl, KeyAscii);
-    return;
-  }
-  if (KeyAscii == host::keys::kReturn || KeyAscii == host::keys::kBack || ctl.Template.empty()) {
-    ctl.events().KeyPress(KeyAscii);
-    return;
-  }
-
-  box.setMaxLength(toInt32Checked(int64_t{box.maxLength()} - 1));
+  // The container sees every key before it is placed and may change or cancel it.
+  ctl.events().KeyPress(KeyAscii);
 
   // Select all and the clipboard keys are the box's own: a paste types the clipboard's
   // characters through this handler, a cut deletes with a Delete keystroke.
-  if (isBoxKey(KeyAscii)) {
-    ctl.events().KeyPress(KeyAscii);
+  if (isBoxKey(KeyAscii) || undoOrRedo(ctl, KeyAscii)) {
     return;
   }
-
-  // A locked control takes no typing: the container still sees the key, the text stays as it is.
-  if (ctl.Locked) {
-    ctl.events().KeyPress(KeyAscii);
+  // Plain entry is the box's own; a locked control takes no typing; Enter edits nothing.
+  if (ctl.Template.empty() || ctl.Locked || KeyAscii == 0 || KeyAscii == host::keys::kReturn) {
     return;
   }
-
-  // The character goes into the first input position at or after the one right of the caret; a
-  // caret at the end of the form writes the last position again.
-  const int64_t s = box.selStart();
-  int64_t p = s == mask::len(ctl.Template) ? s : s + 1;
-  while (p < mask::len(ctl.MappedMask) && !isInputPosition(ctl, p)) {
-    ++p;
-  }
-
-  if (!mask::AcceptsKey(ctl.MappedMask, p, KeyAscii)) {
-    // Refused silently: the container does not see the key-press.
-    ctl.EditBuffer = box.text();
-    ctl.CaretPos = toInt16Checked(box.selStart());
+  if (KeyAscii == host::keys::kBack) {
+    deleteKey(ctl, true);
     return;
   }
-
-  // A walk that ended on a literal at the last position accepts any key and writes nothing.
-  if (isInputPosition(ctl, p)) {
-    putAt(ctl, p, ctl.LocaleService.charFromCode(KeyAscii));
-  }
-  ctl.CaretPos = toInt16Checked(p);
-
-  box.setText(ctl.EditBuffer);
-  box.setSelStart(ctl.CaretPos);
-
-  ctl.events().KeyPress(KeyAscii);
+  typeChar(ctl, KeyAscii);
 }
 
 void txtText_Change(mask::Control& ctl) {

@@ -12,30 +12,6 @@ namespace mkvorn::mask {
 
 namespace {
 
-// The separators as read once for a whole formatting: a separator is one character, and one of
-// any other length matches nothing.
-class SeparatorChars {
- public:
-  explicit SeparatorChars(const State& state)
-      : m_hasDecimal(state.DecimalSep.size() == 1),
-        m_hasThousands(state.ThousandsSep.size() == 1),
-        m_decimal(m_hasDecimal ? state.DecimalSep[0] : u'\0'),
-        m_thousands(m_hasThousands ? state.ThousandsSep[0] : u'\0') {}
-
-  bool isDecimal(char16_t ch) const { return m_hasDecimal && ch == m_decimal; }
-  bool isSeparator(char16_t ch) const {
-    return (m_hasDecimal && ch == m_decimal) || (m_hasThousands && ch == m_thousands);
-  }
-  bool hasDecimal() const { return m_hasDecimal; }
-  char16_t decimal() const { return m_decimal; }
-
- private:
-  bool m_hasDecimal;
-  bool m_hasThousands;
-  char16_t m_decimal;
-  char16_t m_thousands;
-};
-
 // Whether `text` is a view into the characters of `out`.
 bool overlaps(std::u16string_view text, const std::u16string& out) {
   const std::less<> before;

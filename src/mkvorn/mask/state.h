@@ -76,6 +76,14 @@ struct Control : State {
   const host::Locale& LocaleService;
   /// The steps that undo and redo walk.
   EditHistory History;
+  /// Working texts of the numeric key handlers, kept from one key to the next so that typing
+  /// allocates nothing once they have grown to the display's length. A handler is done with them
+  /// before it writes the box, whose change may run another key's handler.
+  struct {
+    std::u16string Shown;
+    std::u16string Work;
+    std::u16string Edited;
+  } KeyRoom;
 
   /// txtNumber in numeric mode, txtText otherwise.
   host::EditBox& activeBox() const { return NumericMode ? txtNumber : txtText; }

@@ -31,6 +31,36 @@ std::u16string_view right(std::u16string_view text, int64_t n);
 /// `text` without leading and trailing blanks (U+0020 only).
 std::u16string_view trim(std::u16string_view text);
 
+/// The locale's separators of `state` read once, for work over a whole text. A separator is one
+/// character; one of any other length matches no character at all.
+class SeparatorChars {
+ public:
+  explicit SeparatorChars(const State& state);
+
+  bool hasDecimal() const { return m_hasDecimal; }
+  char16_t decimal() const { return m_decimal; }
+  bool isDecimal(char16_t ch) const { return m_hasDecimal && ch == m_decimal; }
+  bool isSeparator(char16_t ch) const {
+    return (m_hasDecimal && ch == m_decimal) || (m_hasThousands && ch == m_thousands);
+  }
+  /// The index of the first decimal separator of `text`, or its length when there is none: where
+  /// the integer part of a display ends.
+  size_t integerEnd(std::u16string_view text) const {
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (isDecimal(text[i])) {
+        return i;
+      }
+    }
+    return text.size();
+  }
+
+ private:
+  bool m_hasDecimal;
+  bool m_hasThousands;
+  char16_t m_decimal;
+  char16_t m_thousands;
+};
+
 /// The characters of `text` in reverse order.
 std::u16string ReverseString(std::u16string_view text);
 /// `text` without every character equal to the decimal or thousands separator.
