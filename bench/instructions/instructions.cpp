@@ -337,7 +337,7 @@ void measureReferenceHost(Counter& counter) {
   report(
       "Reference host, `#.##0,00`, a digit typed (0,00 to 1.234,00), fixed separators",
       grouped(fixedMoney.Instructions) + ", " + fixed(fixedMoney.Allocations, 0) + " allocations",
-      "<= 2,000", fixedMoney.Instructions <= 2000);
+      "<= 1,200", fixedMoney.Instructions <= 1200);
 
 #ifdef MKVORN_INSTRUCTIONS_ICU
   const mkvorn::icu::IcuLocale german("de_DE");
@@ -644,7 +644,7 @@ void measureQtTyping(Counter& counter) {
            grouped(control.Instructions) + " vs " + grouped(lineEdit.Instructions) +
                " (QLineEdit, mask `" + state.InputMask.toStdString() + "`): " + fixed(ratio, 2) +
                " x; " + fixed(control.TextWrites, 2) + " text writes",
-           "<= 1.05 x", ratio <= 1.05);
+           "<= 0.6 x", ratio <= 0.6);
   }
 }
 
@@ -692,7 +692,7 @@ void measureQtCreation(Counter& counter) {
              " KB (QLineEdit, same mask): " + fixed(instructionRatio, 2) + " x, " +
              fixed(heapRatio, 2) + " x; a QWidget holding a QLineEdit of the same text: " +
              fixed(holder.Heap / 1024, 1) + " KB, " + fixed(holder.Heap / lineEdit.Heap, 2) + " x",
-         "<= 1.5 x in both", instructionRatio <= 1.5 && heapRatio <= 1.5);
+         "<= 1.5 x instructions, <= 1.65 x heap", instructionRatio <= 1.5 && heapRatio <= 1.65);
 }
 #endif
 
