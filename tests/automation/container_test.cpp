@@ -158,6 +158,17 @@ TEST(ContainerTest, RegistersCreatesTypesAndLetsGo) {
       u"12300");
   EXPECT_EQ(dateSink.ids(), ids);
 
+  // The site tells each box that the control keeps it masked: a paste is typed through the mask,
+  // and a deletion is written once by the control.
+  date.Host.txtText.selectAll();
+  date.Host.txtText.pasteKeystroke(u"24/12/2025");
+  EXPECT_EQ(get(date.Dispatch, "Text").text(), u"24/12/2025");
+  amountSink.Events.clear();
+  amount.Host.txtNumber.setSelStart(0);
+  amount.Host.txtNumber.pressKey(46);
+  EXPECT_EQ(get(amount.Dispatch, "Text").text(), u"23,00");
+  EXPECT_EQ(amountSink.ids(), (std::vector<int32_t>{kKeyDown, kChange, kKeyUp}));
+
   // Everything let go: only then may the library unload; a lock keeps it.
   EXPECT_EQ(library.CanUnloadNow(), S_FALSE);
   date.release();

@@ -286,6 +286,30 @@ TEST_F(FormSessionTest, EditingKeysReachTheFocusedBox) {
        "1.234,56",
        8,
        true},
+      // The keys behave as on every other host: nothing is typed past the form, a paste over
+      // the whole text starts from the empty form, a digit goes in at the caret and a deletion
+      // never rescales the amount.
+      {"nothing typed past the date", kOrderDate, {key(EditKey::End), type(U"7")}, "05/03/2024",
+       10, false},
+      {"a shorter telephone number over the whole text",
+       kPhone,
+       {key(EditKey::SelectAll), paste(u"555-1234")},
+       "(555) 123-4___",
+       11,
+       true},
+      {"a digit at the caret of a full amount",
+       kAmount,
+       {key(EditKey::Home), key(EditKey::Right), key(EditKey::Right), type(U"9")},
+       "1.950,00",
+       3,
+       true},
+      {"Backspace in the decimals",
+       kAmount,
+       {key(EditKey::End), key(EditKey::SelectAll), paste(u"12,34"), key(EditKey::Left),
+        key(EditKey::Backspace)},
+       "12,04",
+       3,
+       true},
   };
   for (const EditingCase& test : cases) {
     SCOPED_TRACE(test.Name);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace mkvorn::editing {
 
@@ -36,12 +37,23 @@ struct Edit {
   size_t Caret = 0;
 };
 
+/// Where the integer part of `text` ends: at its decimal separator, or at its end without one.
+/// A display of the mask has its decimals at its end, which is looked at first.
+size_t integerEnd(const mask::Control& ctl, const mask::SeparatorChars& seps,
+                  std::u16string_view text) {
+  const auto places = static_cast<size_t>(ctl.DecimalPlaces);
+  if (text.size() > places && seps.isDecimal(text[text.size() - places - 1])) {
+    return text.size() - places - 1;
+  }
+  return seps.integerEnd(text);
+}
+
 /// The caret right before the last `digits` digits of the integer part of `display`, counted
 /// leftwards from the decimal separator; at the separator (the end of a display without one)
 /// for none, and at the start when the integer part holds fewer.
-size_t caretBeforeIntegerDigits(const mask::SeparatorChars& seps, std::u16string_view display,
-                                size_t digits) {
-  size_t caret = seps.integerEnd(display);
+size_t caretBeforeIntegerDigits(const mask::Control& ctl, const mask::SeparatorChars& seps,
+                                std::u16string_view display, size_t digits) {
+  size_t caret = integerEnd(ctl, seps, display);
   while (digits > 0 && caret > 0) {
     --caret;
     if (!seps.isSeparator(display[caret])) {
@@ -49,15 +61,6 @@ size_t caretBeforeIntegerDigits(const mask::SeparatorChars& seps, std::u16string
     }
   }
   return caret;
-}
-
-/// The number of digit positions of the mask's integer part.
-size_t integerPlaces(const mask::Control& ctl, const mask::SeparatorChars& seps) {
-  const std::u16string_view mapped = ctl.MappedMask;
-  const size_t end = seps.integerEnd(mapped);
-  return static_cast<size_t>(std::count_if(mapped.begin(),
-                                           mapped.begin() + static_cast<ptrdiff_t>(end),
-                                           [&seps](char16_t ch) { return !seps.isSeparator(ch); }));
 }
 
 /// Deletes the characters [from, to) of `shown` (not the whole of it) as an amount: the integer
@@ -69,7 +72,7 @@ void deleteRange(mask::Control& ctl, const mask::SeparatorChars& seps, std::u16s
                  size_t from, size_t to, Edit& out) {
   std::u16string& work = ctl.KeyRoom.Work;
   work.clear();
-  const size_t end = seps.integerEnd(shown);
+  const size_t end = integerEnd(ctl, seps, shown);
   size_t following = 0;
   for (size_t i = 0; i < end; ++i) {
     if (seps.isSeparator(shown[i]) || (i >= from && i < to)) {
@@ -86,9 +89,9 @@ void deleteRange(mask::Control& ctl, const mask::SeparatorChars& seps, std::u16s
   }
   mask::formatNumberInto(ctl, work, out.Display);
   if (from < end) {
-    out.Caret = caretBeforeIntegerDigits(seps, out.Display, following);
+    out.Caret = caretBeforeIntegerDigits(ctl, seps, out.Display, following);
   } else {
-    out.Caret = seps.integerEnd(out.Display) + std::max<size_t>(from - end, 1);
+    out.Caret = integerEnd(ctl, seps, out.Display) + std::max<size_t>(from - end, 1);
   }
 }
 
@@ -102,29 +105,37 @@ void deleteRange(mask::Control& ctl, const mask::SeparatorChars& seps, std::u16s
 bool placeDigit(mask::Control& ctl, const mask::SeparatorChars& seps, std::u16string_view shown,
                 size_t caret, char16_t digit, Edit& out) {
   std::u16string& work = ctl.KeyRoom.Work;
-  const size_t end = seps.integerEnd(shown);
-  const auto overwriteDecimal = [&](size_t at) {
-    ctl.DecimalEntry = true;
-    if (at >= shown.size()) {
-      return false;
+  const size_t end = integerEnd(ctl, seps, shown);
+  // Written over a digit whose place the display keeps: the display is formatted already, unless
+  // a zero lands first in the integer part, where formatting drops it (the caret then stands
+  // before the `after` integer digits that followed it).
+  const auto overwrite = [&](size_t at, bool leading, size_t after) {
+    out.Display.assign(shown);
+    out.Display[at] = digit;
+    out.Caret = at + 1;
+    if (leading && digit == u'0') {
+      work.assign(out.Display);
+      mask::formatNumberInto(ctl, work, out.Display);
+      out.Caret = caretBeforeIntegerDigits(ctl, seps, out.Display, after);
     }
-    work.assign(shown);
-    work[at] = digit;
-    mask::formatNumberInto(ctl, work, out.Display);
-    out.Caret = seps.integerEnd(out.Display) + (at - end) + 1;
-    return true;
   };
   if (caret > end) {
-    return overwriteDecimal(caret);
+    ctl.DecimalEntry = true;
+    if (caret >= shown.size()) {
+      return false;
+    }
+    overwrite(caret, false, 0);
+    return true;
   }
   ctl.DecimalEntry = false;
 
   // The integer digits: how many in all, how many right of the caret, how many lead as zeros.
+  const char16_t* const text = shown.data();
   size_t digits = 0;
   size_t right = 0;
   size_t leadingZeros = 0;
   for (size_t i = 0; i < end; ++i) {
-    const char16_t ch = shown[i];
+    const char16_t ch = text[i];
     if (seps.isSeparator(ch)) {
       continue;
     }
@@ -134,47 +145,48 @@ bool placeDigit(mask::Control& ctl, const mask::SeparatorChars& seps, std::u16st
   }
   const size_t significant = digits - leadingZeros;
 
-  work.clear();
-  size_t after = 0;  // The integer digits that end up right of the typed one.
-  if (significant < integerPlaces(ctl, seps)) {
-    // Room left: the significant digits with the typed one inserted at the caret; a caret among
-    // the padding zeros stands before them all.
-    after = std::min(right, significant);
-    size_t seen = 0;
-    for (size_t i = 0; i < end; ++i) {
-      const char16_t ch = shown[i];
-      if (seps.isSeparator(ch)) {
-        continue;
+  if (significant >= static_cast<size_t>(std::max<int16_t>(ctl.IntegerPlaces, 0))) {
+    if (right == 0) {
+      // A full integer part moves on into the decimals.
+      if (end + 1 >= shown.size()) {
+        return false;
       }
-      if (seen++ < leadingZeros) {
-        continue;
-      }
-      if (work.size() == significant - after) {
-        work += digit;
-      }
-      work += ch;
+      ctl.DecimalEntry = true;
+      overwrite(end + 1, false, 0);
+      return true;
     }
-    if (work.size() == significant - after) {
-      work += digit;
+    // Full: the digit is written over the one right of the caret, past a separator.
+    size_t at = caret;
+    while (seps.isSeparator(text[at])) {
+      ++at;
     }
-  } else if (right == 0) {
-    // A full integer part moves on into the decimals.
-    if (end + 1 >= shown.size()) {
-      return false;
-    }
-    return overwriteDecimal(end + 1);
-  } else {
-    after = right - 1;
-    for (size_t i = 0; i < end; ++i) {
-      if (!seps.isSeparator(shown[i])) {
-        work += work.size() == digits - right ? digit : shown[i];
-      }
-    }
+    overwrite(at, right == digits, right - 1);
+    return true;
   }
-  work.append(shown.substr(end));
+
+  // Room left: the significant digits with the typed one inserted at the caret (a caret among
+  // the padding zeros stands before them all), the decimals as they are.
+  const size_t after = std::min(right, significant);
+  const size_t insertAt = significant - after;
+  work.resize(significant + 1 + (shown.size() - end));
+  char16_t* write = work.data();
+  size_t seen = 0;
+  for (size_t i = 0; i < end; ++i) {
+    const char16_t ch = text[i];
+    if (seps.isSeparator(ch) || seen++ < leadingZeros) {
+      continue;
+    }
+    if (seen - leadingZeros - 1 == insertAt) {
+      *write++ = digit;
+    }
+    *write++ = ch;
+  }
+  if (insertAt == significant) {
+    *write++ = digit;
+  }
+  std::copy(text + end, text + shown.size(), write);
   mask::formatNumberInto(ctl, work, out.Display);
-  out.Caret = std::min(caretBeforeIntegerDigits(seps, out.Display, after + 1) + 1,
-                       seps.integerEnd(out.Display));
+  out.Caret = caretBeforeIntegerDigits(ctl, seps, out.Display, after + 1) + 1;
   return true;
 }
 
@@ -183,7 +195,20 @@ bool placeDigit(mask::Control& ctl, const mask::SeparatorChars& seps, std::u16st
 void showEdit(mask::Control& ctl, size_t caret) {
   ctl.CaretPos = toInt16Checked(static_cast<int64_t>(caret));
   host::EditBox& box = ctl.txtNumber;
-  box.setText(ctl.EditBuffer);
+  struct Writing {
+    bool& Flag;
+    bool Was;
+    explicit Writing(bool& flag) : Flag(flag), Was(std::exchange(flag, true)) {}
+    ~Writing() { Flag = Was; }
+    Writing(const Writing&) = delete;
+    Writing& operator=(const Writing&) = delete;
+    Writing(Writing&&) = delete;
+    Writing& operator=(Writing&&) = delete;
+  };
+  {
+    const Writing writing(ctl.KeyRoom.Writing);
+    box.setText(ctl.EditBuffer);
+  }
   box.setSelStart(ctl.CaretPos);
 }
 
@@ -244,7 +269,7 @@ void typeDigit(mask::Control& ctl, char16_t digit) {
     const char16_t number[] = {digit};
     mask::formatNumberInto(ctl, std::u16string_view(number, 1), ctl.EditBuffer);
     ctl.DecimalEntry = false;
-    showEdit(ctl, seps.integerEnd(ctl.EditBuffer));
+    showEdit(ctl, integerEnd(ctl, seps, ctl.EditBuffer));
     return;
   }
   Edit edit{ctl.EditBuffer};
@@ -309,7 +334,9 @@ void txtNumber_KeyPress(mask::Control& ctl, int16_t& KeyAscii) {
 
 void txtNumber_Change(mask::Control& ctl) {
   host::EditBox& box = ctl.txtNumber;
-  if (!ctl.EditBuffer.empty()) {
+  // Every change shows EditBuffer, the display of the last edit; a key handler's own write
+  // already does.
+  if (!ctl.EditBuffer.empty() && !ctl.KeyRoom.Writing) {
     box.setText(ctl.EditBuffer);
   }
   box.setSelStart(ctl.CaretPos);

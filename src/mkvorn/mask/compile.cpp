@@ -5,6 +5,7 @@
 #include "mkvorn/mask/text.h"
 #include "mkvorn/mask/value.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 
@@ -175,6 +176,12 @@ void writeMask(Control& ctl, std::u16string_view NewMask) {
     // mask is in force; nothing reads them then.
     ctl.ReversedMask = std::move(compiled.ReversedMask);
     ctl.DecimalPlaces = compiled.DecimalPlaces;
+    const SeparatorChars seps(ctl);
+    const std::u16string_view mapped = ctl.MappedMask;
+    const auto integerEnd = static_cast<ptrdiff_t>(seps.integerEnd(mapped));
+    ctl.IntegerPlaces =
+        toInt16Checked(std::count_if(mapped.begin(), mapped.begin() + integerEnd,
+                                     [&seps](char16_t ch) { return !seps.isSeparator(ch); }));
     ctl.Template = ReverseString(compiled.ZeroDisplay);
     // The box still shows the old display here; an empty box leaves ValMax as it is.
     if (!readText(ctl).empty()) {

@@ -40,6 +40,8 @@ struct State {
   std::u16string Template;
   /// Numeric mode: digit positions after the decimal separator.
   int16_t DecimalPlaces = 0;
+  /// Numeric mode: digit positions before the decimal separator (the integer part's room).
+  int16_t IntegerPlaces = 0;
   double ValMin = 0;
   double ValMax = 0;
   bool Enabled = false;
@@ -83,6 +85,8 @@ struct Control : State {
     std::u16string Shown;
     std::u16string Work;
     std::u16string Edited;
+    /// A key handler is writing its result into the box, which then shows EditBuffer already.
+    bool Writing = false;
   } KeyRoom;
 
   /// txtNumber in numeric mode, txtText otherwise.
