@@ -127,7 +127,7 @@ const KeyCase kKeyCases[] = {
     {"PasteReplacesSelection", u"abcd", 1, 2, 0, false, u"XYZ", u"\x16", u"aXYZd"},
     {"PasteCutToRoom", u"abcd", 4, 0, 5, false, u"XYZ", u"\x16", u"abcdX"},
     {"PasteWithoutRoomDeletesSelection", u"abcd", 1, 1, 3, false, u"XYZ", u"\x16", u"acd"},
-    {"PasteKeepsLineBreaks", u"", 0, 0, 0, false, u"a\r\nb", u"\x16", u"a\r\nb"},
+    {"PasteKeepsOneLine", u"", 0, 0, 0, false, u"a\r\nb\rc\nd\te", u"\x16", u"a b c d e"},
     {"CutMovesSelection", u"abcd", 1, 2, 0, false, u"old", u"\x18", u"ad"},
     {"CutWithoutSelection", u"abcd", 2, 0, 0, false, u"old", u"\x18", u"abcd"},
     {"CopyKeepsTextAndSelection", u"abcd", 1, 2, 0, false, u"old", u"\x03", u"abcd"},

@@ -28,15 +28,18 @@
 namespace mkvorn::qt_testing {
 
 /// Key scripts: every character is typed, except these private-use characters, which press a
-/// key without a character; kShift holds Shift for the key after it. Ctrl+A, Ctrl+C, Ctrl+V,
-/// Ctrl+X, Ctrl+Y and Ctrl+Z are written as their codes 1, 3, 22, 24, 25 and 26, Backspace as
-/// "\b".
+/// key without a character; kShift holds Shift for the key after it, while kShiftAlone and
+/// kCtrlAlone press and release the modifier key by itself. Ctrl+A, Ctrl+C, Ctrl+V, Ctrl+X,
+/// Ctrl+Y and Ctrl+Z are written as their codes 1, 3, 22, 24, 25 and 26, Backspace as "\b",
+/// Enter as "\r".
 inline constexpr char16_t kDel = u'\uE000';
 inline constexpr char16_t kLeft = u'\uE001';
 inline constexpr char16_t kRight = u'\uE002';
 inline constexpr char16_t kHome = u'\uE003';
 inline constexpr char16_t kEnd = u'\uE004';
 inline constexpr char16_t kShift = u'\uE005';
+inline constexpr char16_t kShiftAlone = u'\uE006';
+inline constexpr char16_t kCtrlAlone = u'\uE007';
 /// The commands of the box's context menu, chosen from the menu of the focused box.
 inline constexpr char16_t kMenuUndo = u'\uE010';
 inline constexpr char16_t kMenuRedo = u'\uE011';
@@ -98,6 +101,12 @@ inline std::string scriptText(std::u16string_view script) {
       case kShift:
         text += "{Shift}";
         break;
+      case kShiftAlone:
+        text += "{Shift alone}";
+        break;
+      case kCtrlAlone:
+        text += "{Ctrl alone}";
+        break;
       case u'\b':
         text += "{Bs}";
         break;
@@ -147,6 +156,10 @@ inline Qt::Key navigationKey(char16_t key) {
       return Qt::Key_Home;
     case kEnd:
       return Qt::Key_End;
+    case kShiftAlone:
+      return Qt::Key_Shift;
+    case kCtrlAlone:
+      return Qt::Key_Control;
     default:
       return Qt::Key(0);
   }
@@ -250,6 +263,12 @@ inline void pressOnReference(reference::EditBox& box, char16_t key, bool shift) 
       return;
     case kEnd:
       box.pressKey(keys::kEnd, held);
+      return;
+    case kShiftAlone:
+      box.pressKey(kShiftKey, keys::kShiftMask);
+      return;
+    case kCtrlAlone:
+      box.pressKey(kControlKey, keys::kCtrlMask);
       return;
     case keys::kCtrlA:
     case keys::kCtrlC:
