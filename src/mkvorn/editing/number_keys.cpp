@@ -129,21 +129,30 @@ bool placeDigit(mask::Control& ctl, const mask::SeparatorChars& seps, std::u16st
   }
   ctl.DecimalEntry = false;
 
-  // The integer digits: how many in all, how many right of the caret, how many lead as zeros.
+  // The integer digits: the zeros that lead them (up to the first significant digit), the
+  // significant ones, and how many of each stand right of the caret.
+  const mask::SeparatorChars local = seps;
   const char16_t* const text = shown.data();
-  size_t digits = 0;
-  size_t right = 0;
+  size_t firstSignificant = 0;
   size_t leadingZeros = 0;
-  for (size_t i = 0; i < end; ++i) {
-    const char16_t ch = text[i];
-    if (seps.isSeparator(ch)) {
-      continue;
+  size_t right = 0;
+  for (; firstSignificant < end; ++firstSignificant) {
+    const char16_t ch = text[firstSignificant];
+    if (ch == u'0') {
+      ++leadingZeros;
+      right += firstSignificant >= caret ? 1 : 0;
+    } else if (!local.isSeparator(ch)) {
+      break;
     }
-    leadingZeros += ch == u'0' && leadingZeros == digits ? 1 : 0;
-    ++digits;
-    right += i >= caret ? 1 : 0;
   }
-  const size_t significant = digits - leadingZeros;
+  size_t significant = 0;
+  for (size_t i = firstSignificant; i < end; ++i) {
+    if (!local.isSeparator(text[i])) {
+      ++significant;
+      right += i >= caret ? 1 : 0;
+    }
+  }
+  const size_t digits = leadingZeros + significant;
 
   if (significant >= static_cast<size_t>(std::max<int16_t>(ctl.IntegerPlaces, 0))) {
     if (right == 0) {
@@ -164,27 +173,11 @@ bool placeDigit(mask::Control& ctl, const mask::SeparatorChars& seps, std::u16st
     return true;
   }
 
-  // Room left: the significant digits with the typed one inserted at the caret (a caret among
-  // the padding zeros stands before them all), the decimals as they are.
+  // Room left: the digit is inserted at the caret, or before the first significant digit when
+  // the caret stands among the zeros that only pad the mask; formatting drops those zeros.
   const size_t after = std::min(right, significant);
-  const size_t insertAt = significant - after;
-  work.resize(significant + 1 + (shown.size() - end));
-  char16_t* write = work.data();
-  size_t seen = 0;
-  for (size_t i = 0; i < end; ++i) {
-    const char16_t ch = text[i];
-    if (seps.isSeparator(ch) || seen++ < leadingZeros) {
-      continue;
-    }
-    if (seen - leadingZeros - 1 == insertAt) {
-      *write++ = digit;
-    }
-    *write++ = ch;
-  }
-  if (insertAt == significant) {
-    *write++ = digit;
-  }
-  std::copy(text + end, text + shown.size(), write);
+  work.assign(shown);
+  work.insert(work.begin() + static_cast<ptrdiff_t>(std::max(caret, firstSignificant)), digit);
   mask::formatNumberInto(ctl, work, out.Display);
   out.Caret = caretBeforeIntegerDigits(ctl, seps, out.Display, after + 1) + 1;
   return true;

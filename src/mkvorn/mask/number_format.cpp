@@ -81,7 +81,7 @@ void formatNumberInto(const State& state, std::u16string_view text, std::u16stri
   const std::u16string& zeroTemplate = state.Template;
 
   // Nothing but blanks is the value zero.
-  if (text.find_first_not_of(u' ') == std::u16string_view::npos) {
+  if (std::all_of(text.begin(), text.end(), [](char16_t ch) { return ch == u' '; })) {
     out.assign(zeroTemplate.rbegin(), zeroTemplate.rend());
     return;
   }

@@ -34,12 +34,6 @@ std::u16string ReverseString(std::u16string_view text) {
   return {text.rbegin(), text.rend()};
 }
 
-SeparatorChars::SeparatorChars(const State& state)
-    : m_hasDecimal(state.DecimalSep.size() == 1),
-      m_hasThousands(state.ThousandsSep.size() == 1),
-      m_decimal(m_hasDecimal ? state.DecimalSep[0] : u'\0'),
-      m_thousands(m_hasThousands ? state.ThousandsSep[0] : u'\0') {}
-
 namespace {
 bool isSeparator(const State& state, char16_t ch) {
   return SeparatorChars(state).isSeparator(ch);

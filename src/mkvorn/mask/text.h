@@ -35,13 +35,22 @@ std::u16string_view trim(std::u16string_view text);
 /// character; one of any other length matches no character at all.
 class SeparatorChars {
  public:
-  explicit SeparatorChars(const State& state);
+  SeparatorChars(std::u16string_view decimal, std::u16string_view thousands)
+      : m_hasDecimal(decimal.size() == 1),
+        m_hasThousands(thousands.size() == 1),
+        m_decimal(m_hasDecimal ? decimal[0] : u'\0'),
+        m_thousands(m_hasThousands ? thousands[0] : u'\0') {}
+  /// The separators of a state record (anything with DecimalSep and ThousandsSep).
+  template <class Record>
+  explicit SeparatorChars(const Record& state)
+      : SeparatorChars(state.DecimalSep, state.ThousandsSep) {}
 
   bool hasDecimal() const { return m_hasDecimal; }
   char16_t decimal() const { return m_decimal; }
-  bool isDecimal(char16_t ch) const { return m_hasDecimal && ch == m_decimal; }
+  // The character is compared first: most characters are digits, which fail at once.
+  bool isDecimal(char16_t ch) const { return ch == m_decimal && m_hasDecimal; }
   bool isSeparator(char16_t ch) const {
-    return (m_hasDecimal && ch == m_decimal) || (m_hasThousands && ch == m_thousands);
+    return (ch == m_decimal && m_hasDecimal) || (ch == m_thousands && m_hasThousands);
   }
   /// The index of the first decimal separator of `text`, or its length when there is none: where
   /// the integer part of a display ends.
