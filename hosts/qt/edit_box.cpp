@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QStyle>
+#include <QValidator>
 
 #include <algorithm>
 #include <climits>
@@ -65,6 +66,41 @@ box::ClipboardAccess& systemClipboard() {
   return clipboard;
 }
 
+/// The caret of a text written to a line edit. A line edit puts its caret at the end of a text
+/// set from code, and moving it from there to where the box has it would be a second move, which
+/// the line edit reports again to input methods, assistive technology and its receivers. A line
+/// edit asks its validator about a new text before it reports anything, and a validator may move
+/// the caret: this one moves it to the caret placed while a text is written, and takes every
+/// text as it is. One object serves every line edit of the application: texts are written one at
+/// a time, on the thread of the widgets.
+class CaretPlacement final : public QValidator {
+ public:
+  /// The application's placement, made with the application and gone with it.
+  static CaretPlacement& instance() {
+    static QPointer<CaretPlacement> shared;
+    if (shared == nullptr) {
+      shared = new CaretPlacement(QCoreApplication::instance());
+    }
+    return *shared;
+  }
+
+  /// The caret of the text about to be written; -1 for none.
+  int32_t placed() const { return m_caret; }
+  void place(int32_t caret) { m_caret = caret; }
+
+  State validate(QString& /*input*/, int& pos) const override {
+    if (m_caret >= 0) {
+      pos = m_caret;
+    }
+    return Acceptable;
+  }
+
+ private:
+  explicit CaretPlacement(QObject* parent) : QValidator(parent) {}
+
+  int32_t m_caret = -1;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -75,6 +111,7 @@ LineEdit::LineEdit(QWidget* parent) : QLineEdit(parent) {
   setDragEnabled(false);
   setAcceptDrops(true);
   setMouseTracking(true);
+  setValidator(&CaretPlacement::instance());
 }
 
 void LineEdit::showBox(EditBox* box) {
@@ -123,14 +160,14 @@ void LineEdit::showModel(bool textChanged) {
     if (m_shownPasswordChar.empty()) {
       if (QStringView(this->text()) !=
           QStringView(text.data(), static_cast<qsizetype>(text.size()))) {
-        writeText(toQString(text));
+        writeText(toQString(text), caret);
       }
     } else {
       // A password box's text never leaves its model: the line edit holds one password
       // character for each UTF-16 unit of it, so that positions stay the same.
       QString hidden(static_cast<qsizetype>(text.size()), QChar(m_shownPasswordChar.front()));
       if (this->text() != hidden) {
-        writeText(std::move(hidden));
+        writeText(std::move(hidden), caret);
       }
     }
   }
@@ -146,12 +183,23 @@ void LineEdit::showModel(bool textChanged) {
   m_showing = false;
 }
 
-void LineEdit::writeText(QString text) {
+void LineEdit::writeText(QString text, int32_t caret) {
   // The box keeps its own maximum length; Qt's would cut a longer text set from code.
   if (text.size() > maxLength()) {
     setMaxLength(INT_MAX);
   }
+  // Another validator, set through the line edit's own functions, leaves the caret at the end,
+  // and showModel moves it.
+  CaretPlacement& placement = CaretPlacement::instance();
+  if (validator() != &placement || caret < 0 || caret > text.size()) {
+    setText(text);
+    return;
+  }
+  // A receiver of the line edit's signals may write another line edit in between.
+  const int32_t outer = placement.placed();
+  placement.place(caret);
   setText(text);
+  placement.place(outer);
 }
 
 void LineEdit::showFont(const host::FontRef& font) {
@@ -247,6 +295,24 @@ QMenu* LineEdit::createBoxContextMenu() {
   addCommand(tr("Select All"), commandKeystroke(keys::kCtrlA), length > 0 && selected < length)
       ->setShortcut(QKeySequence::SelectAll);
   return menu;
+}
+
+bool LineEdit::event(QEvent* event) {
+  // Before every key press Qt asks the focused widget whether it takes the key ahead of the
+  // window's shortcuts. A line edit that can be edited takes every key without Ctrl or Alt below
+  // Escape (the keys that type text), whichever command the platform binds to it, so its answer
+  // is given here without looking the key up among the platform's key bindings.
+  if (event->type() == QEvent::ShortcutOverride && !isReadOnly()) {
+    auto* pressed = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers modifiers = pressed->modifiers();
+    if (pressed->key() < Qt::Key_Escape &&
+        (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier ||
+         modifiers == Qt::KeypadModifier)) {
+      pressed->accept();
+      return QWidget::event(event);
+    }
+  }
+  return QLineEdit::event(event);
 }
 
 void LineEdit::keyPressEvent(QKeyEvent* event) {

@@ -68,6 +68,7 @@ class LineEdit final : public QLineEdit {
   QMenu* createBoxContextMenu();
 
  protected:
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -93,7 +94,9 @@ class LineEdit final : public QLineEdit {
   void showFont(const host::FontRef& font);
   void showBackColor(host::Colour colour);
   void showPasswordChar(std::u16string_view passwordChar);
-  void writeText(QString text);
+  /// Writes `text` with the caret at `caret`, together: the line edit reports one move of the
+  /// caret, to where the box has it.
+  void writeText(QString text, int32_t caret);
 
   EditBox* m_box = nullptr;
   // A left press inside the box that a release can complete into a click.

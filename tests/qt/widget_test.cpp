@@ -8,6 +8,7 @@
 #include "mkvorn/hosts/qt/surface.h"
 #include "mkvorn/hosts/reference/reference_host.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "qt_support.h"
@@ -501,6 +503,71 @@ TEST_F(WidgetFixture, LineEditWrittenOncePerKeystroke) {
     EXPECT_EQ(counted, c.Writes);
     EXPECT_EQ(widget.activeBox()->text(), qtt::toQ(c.Shown));
   }
+}
+
+// A keystroke that writes the text moves the line edit's caret once, from where it stood to
+// where the box puts it: input methods, assistive technology and the line edit's receivers never
+// see the caret pass through the end of the new text.
+TEST_F(WidgetFixture, LineEditCaretMovesOncePerKeystroke) {
+  struct Case {
+    std::u16string_view Mask;
+    std::u16string_view Text;
+    std::u16string_view PasswordChar;
+    std::u16string_view Keys;
+    std::vector<std::pair<int, int>> Moves;  // The caret's moves, from and to.
+  };
+  const Case cases[] = {
+      {u"99/99/9999", u"", u"", u"12", {{0, 1}, {1, 2}}},
+      {u"99/99/9999",
+       u"24/12/2025",
+       u"",
+       u"\x01"
+       u"3",
+       {{0, 10}, {10, 1}}},
+      {u"#.##0,00", u"", u"", u"12", {{0, 1}, {1, 2}}},
+      {u"", u"", u"*", u"ab\b", {{0, 1}, {1, 2}, {2, 1}}},
+  };
+  ASSERT_TRUE(qtt::showAndFocus(widget));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(qtt::scriptText(c.Keys));
+    widget.PasswordChar(qtt::toQ(c.PasswordChar));
+    widget.Mask(qtt::toQ(c.Mask));
+    if (!c.Text.empty()) {
+      widget.Text(qtt::toQ(c.Text));
+    }
+    widget.SelStart(0);
+    QSignalSpy moves(widget.activeBox(), &QLineEdit::cursorPositionChanged);
+    qtt::typeOnWindow(window(), c.Keys);
+    std::vector<std::pair<int, int>> seen;
+    for (const QList<QVariant>& move : moves) {
+      seen.emplace_back(move[0].toInt(), move[1].toInt());
+    }
+    EXPECT_EQ(seen, c.Moves);
+  }
+}
+
+// The box takes the keys that type text ahead of the window's shortcuts, as a line edit does,
+// and leaves the window the keys that type nothing, such as a function key.
+TEST_F(WidgetFixture, KeysThatTypeTextGoToTheBoxBeforeShortcuts) {
+  int digitShortcuts = 0;
+  int functionShortcuts = 0;
+  auto* digit = new QAction(&widget);
+  digit->setShortcut(QKeySequence(Qt::Key_1));
+  QObject::connect(digit, &QAction::triggered, [&] { ++digitShortcuts; });
+  auto* function = new QAction(&widget);
+  function->setShortcut(QKeySequence(Qt::Key_F5));
+  QObject::connect(function, &QAction::triggered, [&] { ++functionShortcuts; });
+  widget.addAction(digit);
+  widget.addAction(function);
+  widget.Mask(QStringLiteral("99/99/9999"));
+  ASSERT_TRUE(qtt::showAndFocus(widget));
+
+  QTest::keyClick(window(), Qt::Key_1);
+  QTest::keyClick(window(), Qt::Key_1, Qt::KeypadModifier);
+  QTest::keyClick(window(), Qt::Key_F5);
+  EXPECT_EQ(widget.Text(), QStringLiteral("11/__/____"));
+  EXPECT_EQ(digitShortcuts, 0);
+  EXPECT_EQ(functionShortcuts, 1);
 }
 
 // Tab stops once at the control, in its box in use, between the widgets around it.
