@@ -221,8 +221,19 @@ bool EditBox::pasteForKey() {
   // clipboard's.
   const std::optional<std::u16string> pasted = std::exchange(m_pasteSource, std::nullopt);
   if (m_masked && !m_model.locked()) {
-    // A masked box types what it pastes, each character a whole keystroke nested in this one.
-    typeClipboard(pasted ? *pasted : m_model.clipboardText());
+    // A masked box types what it pastes, each character a whole keystroke nested in this one. A
+    // paste key among them (a container may turn a typed character into one) pastes nothing.
+    if (m_pasting) {
+      return false;
+    }
+    m_pasting = true;
+    try {
+      typeClipboard(pasted ? *pasted : m_model.clipboardText());
+    } catch (...) {
+      m_pasting = false;
+      throw;
+    }
+    m_pasting = false;
     return false;
   }
   if (pasted) {

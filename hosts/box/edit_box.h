@@ -164,6 +164,8 @@ class EditBox : public host::EditBox {
   EditBox* m_focusPeer = nullptr;
   // User actions in progress (a paste may run keystrokes inside itself).
   int m_actionDepth = 0;
+  // A masked box's paste is typing what it pastes.
+  bool m_pasting = false;
   // The text that the paste key in progress pastes in place of the clipboard's.
   std::optional<std::u16string> m_pasteSource;
   bool m_shownTextStale = false;

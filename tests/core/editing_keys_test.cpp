@@ -245,6 +245,24 @@ TEST(EditingKeys, ContainerCancelsUndoAndPaste) {
   EXPECT_EQ(toUtf8(kb.box().text()), "1,00");
 }
 
+// A container that turns every character into the paste key: the characters a paste types are
+// then paste keys themselves, which paste nothing, so a paste never nests without end.
+class PasteEverywhere final : public mkvorn::host::NullEventSink {
+ public:
+  void KeyPress(int16_t& KeyAscii) override { KeyAscii = 22; }
+};
+
+TEST(EditingKeys, PasteTypedInsideAPastePastesNothing) {
+  Keyboard kb;
+  run(kb, "mask=0");
+  run(kb, "clip=9");
+  PasteEverywhere container;
+  kb.host().UserControl.recorder().connect(&container);
+  run(kb, "type=0");
+  kb.host().UserControl.recorder().connect(nullptr);
+  EXPECT_EQ(toUtf8(kb.box().text()), "0");
+}
+
 TEST(EditingKeys, LockedControlNeitherUndoesNorCuts) {
   Keyboard kb;
   run(kb, "mask=#.##0,00");
