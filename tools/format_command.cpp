@@ -5,6 +5,7 @@
 #include "tools/commands.h"
 #include "tools/tool_support.h"
 
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -25,9 +26,9 @@ struct FormatOptions {
 constexpr std::string_view kFormatHelp =
     R"(Prints one line per value: {"value":V,"Text":D1,"SetText":D2}, where D1 is what the
 active box shows after the value is written to Text and D2 what it shows after SetText(V).
-A value that fails prints {"value":V,"error":{...}} instead. Exit status: 0, 1 when a value
-failed, 2 for a malformed command line. When a value begins with "-", put "--" before
-the first value.)";
+Where the mask cannot show the value as it is, D1 or D2 is {"error":{...}} instead (error
+380). Exit status: 0, 1 when a value failed, 2 for a malformed command line. When a value
+begins with "-", put "--" before the first value.)";
 
 int runFormat(const FormatOptions& options) {
   std::unique_ptr<host::Locale> locale;
@@ -56,19 +57,22 @@ int runFormat(const FormatOptions& options) {
   const auto shown = [&] { return instance->activeBox().text(); };
 
   int status = kExitOk;
+  // What the box shows after one write, or the error that refused it.
+  const auto outcome = [&](const std::function<void()>& write) {
+    try {
+      write();
+      return jsonString(shown());
+    } catch (const Error& error) {
+      status = kExitFailed;
+      return "{\"error\":" + jsonError(error) + "}";
+    }
+  };
   for (size_t i = 0; i < values.size(); ++i) {
     const std::string value = jsonString(std::string_view(options.Values[i]));
-    try {
-      control.Text(values[i]);
-      const std::u16string asText = shown();
-      control.SetText(values[i]);
-      const std::u16string asSetText = shown();
-      std::cout << "{\"value\":" << value << ",\"Text\":" << jsonString(asText)
-                << ",\"SetText\":" << jsonString(asSetText) << "}\n";
-    } catch (const Error& error) {
-      std::cout << "{\"value\":" << value << ",\"error\":" << jsonError(error) << "}\n";
-      status = kExitFailed;
-    }
+    const std::string asText = outcome([&] { control.Text(values[i]); });
+    const std::string asSetText = outcome([&] { control.SetText(values[i]); });
+    std::cout << "{\"value\":" << value << ",\"Text\":" << asText << ",\"SetText\":" << asSetText
+              << "}\n";
   }
   std::cout.flush();
   return status;

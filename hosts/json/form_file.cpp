@@ -1080,12 +1080,54 @@ FormSeparators separatorsOf(const host::Locale& locale, std::string localeName) 
 }
 
 bool isNumericMask(std::string_view mask, const FormSeparators& separators) {
-  // As the control decides it when the mask is assigned.
+  // As the control decides it when the mask is assigned; a mask it refuses is no numeric one.
   const mask::Separators separatorsOfFile(mkvorn::fromUtf8(separators.Decimal),
                                           mkvorn::fromUtf8(separators.Thousands));
-  return mask::IsNumericMask(separatorsOfFile,
-                             mask::MapMask(separatorsOfFile, mkvorn::fromUtf8(mask)));
+  try {
+    return mask::compileMask(mkvorn::fromUtf8(mask), separatorsOfFile).NumericMode;
+  } catch (const Error&) {
+    return false;
+  }
 }
+
+namespace {
+
+// A character mask's text: where the mask has "." or "," (not escaped), the display shows the
+// locale's thousands or decimal separator, which moves to the other locale's. Only separators
+// of one character each keep the text's positions in step with the mask's.
+void translateLiterals(std::string& text, std::string_view mask, const FormSeparators& from,
+                       const FormSeparators& to) {
+  const std::u16string fromDecimal = mkvorn::fromUtf8(from.Decimal);
+  const std::u16string fromThousands = mkvorn::fromUtf8(from.Thousands);
+  const std::u16string toDecimal = mkvorn::fromUtf8(to.Decimal);
+  const std::u16string toThousands = mkvorn::fromUtf8(to.Thousands);
+  if (fromDecimal.size() != 1 || fromThousands.size() != 1 || toDecimal.size() != 1 ||
+      toThousands.size() != 1) {
+    return;
+  }
+  const std::u16string maskText = mkvorn::fromUtf8(mask);
+  std::u16string shown = mkvorn::fromUtf8(text);
+  bool changed = false;
+  size_t position = 0;
+  for (size_t i = 0; i < maskText.size() && position < shown.size(); ++i, ++position) {
+    if (maskText[i] == u'\\') {
+      ++i;  // A fixed literal: the same on every locale.
+      continue;
+    }
+    if (maskText[i] == u'.' && shown[position] == fromThousands[0]) {
+      shown[position] = toThousands[0];
+      changed = true;
+    } else if (maskText[i] == u',' && shown[position] == fromDecimal[0]) {
+      shown[position] = toDecimal[0];
+      changed = true;
+    }
+  }
+  if (changed) {
+    text = mkvorn::toUtf8(shown);
+  }
+}
+
+}  // namespace
 
 void translateSeparators(FormControl& control, const FormSeparators& from,
                          const FormSeparators& to) {
@@ -1100,7 +1142,13 @@ void translateSeparators(FormControl& control, const FormSeparators& from,
     return;
   }
   const std::string& maskText = mask->get_ref<const std::string&>();
-  if (!isNumericMask(maskText, from) || !isNumericMask(maskText, to)) {
+  const bool numericFrom = isNumericMask(maskText, from);
+  const bool numericTo = isNumericMask(maskText, to);
+  if (!numericFrom && !numericTo) {
+    translateLiterals(text->get_ref<std::string&>(), maskText, from, to);
+    return;
+  }
+  if (!numericFrom || !numericTo) {
     return;
   }
   // Both separators are swapped at once, so that "," and "." can trade places.

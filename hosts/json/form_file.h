@@ -65,13 +65,15 @@ struct Form {
 /// "#,###.##", as the control itself learns them. `localeName` is recorded with them.
 FormSeparators separatorsOf(const host::Locale& locale, std::string localeName = {});
 
-/// True when `mask` selects numeric entry under `separators`: after "," and "." become the two
-/// separators, it holds only digit positions and separators (leading and trailing blanks aside).
+/// True when `mask` selects numeric entry under `separators`, as the control decides it: after
+/// "," and "." become the two separators, it holds only digit positions and separators (leading
+/// and trailing blanks aside) and no fixed literal ("\.").
 bool isNumericMask(std::string_view mask, const FormSeparators& separators);
 
 /// Rewrites the saved "Text" of `control` from the separators `from` to the separators `to`, so
-/// that it stands for the same number, when its "Mask" is numeric under both; the text of a
-/// character mask or of plain entry is the user's and stays as it is.
+/// that it stands for the same number, when its "Mask" is numeric under both. Under a character
+/// mask only the characters at the mask's "." and "," positions (the locale's separators there)
+/// move to the other locale's; everything else the user typed stays as it is.
 void translateSeparators(FormControl& control, const FormSeparators& from,
                          const FormSeparators& to);
 

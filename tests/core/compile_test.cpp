@@ -145,8 +145,18 @@ const CompileCase kCompileCases[] = {
     {"FreeWithDigit", u",", u".", u"XxX9", u"XxX0", false, 4, u"____", u"____", kUnchanged, 0},
     {"LiteralsOnly", u",", u".", u"ABC", u"ABC", false, 3, u"ABC", u"ABC", kUnchanged, 0},
     {"LowerZIsLiteral", u",", u".", u"z9?", u"z0?", false, 3, u"z__", u"z__", kUnchanged, 0},
-    {"LeadingBlankShownTrimmed", u",", u".", u" 000", u" 000", false, 4, u" ___", u"___",
+    // The box shows the template as it stands, its blanks included, so that its positions are
+    // the mask's.
+    {"LeadingBlankShown", u",", u".", u" 000", u" 000", false, 4, u" ___", u" ___", kUnchanged, 0},
+    // "\\" makes the next character a fixed literal: a dot on every locale, a nine, a backslash;
+    // a mask with one is a character mask.
+    {"FixedDots", u".", u",", u"999\\.999", u"000.000", false, 7, u"___.___", u"___.___",
      kUnchanged, 0},
+    {"FixedDigitAndBackslash", u",", u".", u"\\9-\\\\-9", u"9-\\-0", false, 5, u"9-\\-_", u"9-\\-_",
+     kUnchanged, 0},
+    {"FixedLiteralMakesCharacterMask", u",", u".", u"#\\.##", u"#.##", false, 4, u"_.__", u"_.__",
+     kUnchanged, 0},
+    {"TrailingBackslash", u",", u".", u"99\\", u"00\\", false, 3, u"__\\", u"__\\", kUnchanged, 0},
     {"Money", u",", u".", u"#.##0,00", u"#.##0,00", true, 8, u"00,0", u"0,00", 2, 9999.99},
     {"MoneyPointLocale", u".", u",", u"#.##0,00", u"#,##0.00", true, 8, u"00.0", u"0.00", 2,
      9999.99},

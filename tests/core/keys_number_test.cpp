@@ -221,10 +221,17 @@ const Script kScripts[] = {
     {"DeleteWithoutDecimals", u"#.##0", u"1234", {
         {u"1.234", 2, 0, kDel, u"134", 1, false},
         {u"134", 0, 0, kDel, u"34", 0, false}}},
-    // A display that ends with a separator: Backspace at the end removes the digit before it,
-    // which leaves the value zero (this mask's zero display is empty).
+    // A display that ends with a separator: Backspace at the end removes the digit before it; a
+    // units zero keeps the separator, which this mask's (empty) zero display does not show.
     {"BackspaceBeforeATrailingSeparator", u"0,", u"5", {
-        {u"5,", 2, 0, kBs, u"", 0, false}}},
+        {u"5,", 2, 0, kBs, u"0,", 1, false}}},
+    // Deleting every integer digit never takes the decimal separator with it.
+    {"DeleteTheOnlyIntegerDigit", u"#,##", u"5,25", {
+        {u"5,25", 0, 0, kDel, u"0,25", 1, false}}},
+    // A zero typed in front of every significant digit only pads: the caret stays before them.
+    {"ZeroInFrontOfTheDigits", u"#.##0,00", u"123", {
+        {u"123,00", 0, 0, u'0', u"123,00", 0, false},
+        {u"123,00", 0, 0, u'9', u"9.123,00", 1, false}}},
     // A display that begins with a separator: the decimal becomes 0 in its place.
     {"BackspaceAfterALeadingSeparator", u"#,00", u",5", {
         {u",50", 2, 0, kBs, u",00", 1, false}}},
@@ -287,9 +294,9 @@ const EventCase kEventCases[] = {
      {"KeyDown(51,0)", "KeyPress(51)", "Change", "KeyUp(51,0)"}, u"123,00"},
     {"DigitIntoAFullBox", u"1234", 5, 0, u'5',
      {"KeyDown(53,0)", "KeyPress(53)", "Change", "KeyUp(53,0)"}, u"1.234,50"},
-    // A caret beyond the mask refuses the digit after the container has seen it.
-    {"DigitBeyondTheMask", u"123456789", 13, 0, u'1',
-     {"KeyDown(49,0)", "KeyPress(49)", "KeyUp(49,0)"}, u"123456.789,00"},
+    // A caret at the end of the decimals refuses the digit after the container has seen it.
+    {"DigitAfterTheDecimals", u"1234,56", 8, 0, u'1',
+     {"KeyDown(49,0)", "KeyPress(49)", "KeyUp(49,0)"}, u"1.234,56"},
     {"LetterSwallowed", u"12", 2, 0, u'a',
      {"KeyDown(65,0)", "KeyPress(97)", "KeyUp(65,0)"}, u"12,00"},
     {"DecimalKey", u"12", 0, 0, u',',

@@ -3,6 +3,7 @@
 #include "mkvorn/mask/value.h"
 
 #include "core/bare_control.h"
+#include "mkvorn/host/error.h"
 #include "mkvorn/host/utf.h"
 #include "mkvorn/mask/compile.h"
 #include "mkvorn/mask/state.h"
@@ -54,47 +55,42 @@ const ValueCase kValueCases[] = {
     {"RawOneDigit", kMoney, Op::SetText, u"5", u"0,05", u"005", u"0,05"},
     {"RawTwoDigits", kMoney, Op::SetText, u"56", u"0,56", u"056", u"0,56"},
     {"RawFull", kMoney, Op::SetText, u"123456", u"1.234,56", u"123456", u"1.234,56"},
-    {"RawCutToDigitPositions", kMoney, Op::SetText, u"123456789", u"1.234,56", u"123456",
-     u"1.234,56"},
     {"RawEmpty", kMoney, Op::SetText, u"", u"0,00", u"000", u"0,00"},
     {"RawCompletedFromTwoZeros", u"#.#00,00", Op::SetText, u"5", u"00,05", u"0005", u"00,05"},
     {"RawUnderEmptyTemplateUnformatted", u"#.###,##", Op::SetText, u"123456", u"1234,56", u"123456",
      u"1234,56"},
-    {"RawWholeMask", u"#.##0", Op::SetText, u"12345", u"1.234", u"1234", u"1.234"},
+    {"RawWholeMask", u"#.##0", Op::SetText, u"1234", u"1.234", u"1234", u"1.234"},
     {"RawZerosMaskCompleted", u"000", Op::SetText, u"5", u"005", u"005", u"005"},
     {"RawPointLocale", kMoney, Op::SetText, u"123456", u"1,234.56", u"123456", u"1,234.56", u".",
      u","},
-    // Numeric values in display form: thousands separators go, the decimal part is aligned.
-    {"DecimalValue", kMoney, Op::SetText, u"1234,5", u"1.234,50", u"123450", u"1.234,50"},
-    {"DecimalValueFull", kMoney, Op::SetText, u"1234,56", u"1.234,56", u"123456", u"1.234,56"},
-    {"DisplayForm", kMoney, Op::SetText, u"1.234,56", u"1.234,56", u"123456", u"1.234,56"},
-    {"ShortDecimalAligned", kMoney, Op::SetText, u"5,5", u"5,50", u"550", u"5,50"},
-    {"TrailingDecimalSep", kMoney, Op::SetText, u"12,", u"12,00", u"1200", u"12,00"},
-    {"IntegerPartCut", kMoney, Op::SetText, u"123456,7", u"1.234,70", u"123470", u"1.234,70"},
-    {"ThousandsOnlyIsRaw", kMoney, Op::SetText, u"1.234", u"12,34", u"1234", u"12,34"},
-    {"DecimalValueUnderEmptyTemplate", u"#.###,##", Op::SetText, u"1.234,5", u"1.234,50", u"123450",
-     u"1.234,50"},
-    {"DecimalValueWholeMaskDropsDecimals", u"#.##0", Op::SetText, u"1.234,9", u"1.234", u"1234",
-     u"1.234"},
-    {"DecimalValuePointLocale", kMoney, Op::SetText, u"1,234.5", u"1,234.50", u"123450",
-     u"1,234.50", u".", u","},
-    // Numeric Text writes are formatted, not cut.
+    // Numeric Text writes take the display form and are formatted.
     {"WriteWholeUnits", kMoney, Op::WriteText, u"1234", u"1.234,00", u"123400", u"1.234,00"},
-    {"WriteLongerThanMask", kMoney, Op::WriteText, u"123456789", u"123456.789,00", u"12345678900",
-     u"123456.789,00"},
+    {"WriteDisplayForm", kMoney, Op::WriteText, u"1.234,56", u"1.234,56", u"123456", u"1.234,56"},
+    {"WriteShortDecimals", kMoney, Op::WriteText, u"1234,5", u"1.234,50", u"123450", u"1.234,50"},
+    {"WriteTrailingDecimalSep", kMoney, Op::WriteText, u"12,", u"12,00", u"1200", u"12,00"},
+    {"WriteLeadingZeros", kMoney, Op::WriteText, u"0001,50", u"1,50", u"150", u"1,50"},
+    {"WritePointLocale", kMoney, Op::WriteText, u"1,234.5", u"1,234.50", u"123450", u"1,234.50",
+     u".", u","},
     {"WriteEmpty", kMoney, Op::WriteText, u"", u"0,00", u"000", u"0,00"},
     {"WriteBlanks", kMoney, Op::WriteText, u"   ", u"0,00", u"000", u"0,00"},
     {"WriteTrimmed", kMoney, Op::WriteText, u" 12,5 ", u"12,50", u"1250", u"12,50"},
     // Character mask: SetText places one character per display position.
     {"DateWhole", kDate, Op::SetText, u"12/05/2020", u"12/05/2020", u"12052020", u"12/05/2020"},
-    {"DateDigitsOnlyShift", kDate, Op::SetText, u"12052020", u"12/52/20__", u"125220  ",
-     u"12/52/20__"},
+    // The raw form, GetText's, fills the input positions from the left: SetText(GetText()) gives
+    // the value back.
+    {"DateRawForm", kDate, Op::SetText, u"12052020", u"12/05/2020", u"12052020", u"12/05/2020"},
+    {"DateRawFormWithBlank", kDate, Op::SetText, u"1 052020", u"1_/05/2020", u"1 052020",
+     u"1_/05/2020"},
+    {"DateRawFormShort", kDate, Op::SetText, u"1205", u"12/05/____", u"1205    ", u"12/05/____"},
+    {"DateWriteRawForm", kDate, Op::WriteText, u"24122025", u"24/12/2025", u"24122025",
+     u"24/12/2025"},
+    {"DateWriteShortDisplayForm", kDate, Op::WriteText, u"12/0", u"12/0", u"120", u"12/0"},
     {"DateBlankLeavesPosition", kDate, Op::SetText, u"1 /05/2020", u"1_/05/2020", u"1 052020",
      u"1_/05/2020"},
     {"DateEmpty", kDate, Op::SetText, u"", u"__/__/____", u"        ", u"__/__/____"},
-    {"DateSurplusIgnored", kDate, Op::SetText, u"12/05/20201234", u"12/05/2020", u"12052020",
-     u"12/05/2020"},
-    {"DateWriteIgnoresMask", kDate, Op::WriteText, u"abc", u"abc", u"ab", u"abc"},
+    // A fixed literal stands as it is on every locale.
+    {"FixedLiterals", u"999\\.999\\.999-99", Op::SetText, u"12345678901", u"123.456.789-01",
+     u"12345678901", u"123.456.789-01", u".", u","},
     {"DateWriteTrimmed", kDate, Op::WriteText, u" 12/05/2020  ", u"12/05/2020", u"12052020",
      u"12/05/2020"},
     // Plain entry: the value as it stands.
@@ -133,6 +129,70 @@ TEST_P(ValueTest, ShowsAndReadsBack) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ValueTest, testing::ValuesIn(kValueCases), caseName);
 
+// A value the mask cannot show as it is is refused with error 380, and nothing changes: neither
+// the box, nor EditBuffer, nor a report to the container.
+struct RefusedCase {
+  std::string_view Name;
+  std::u16string_view Mask;
+  Op Operation;
+  std::u16string_view Value;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
+const RefusedCase kRefusedCases[] = {
+    {"AmountLetters", kMoney, Op::WriteText, u"abc"},
+    {"AmountSign", kMoney, Op::WriteText, u"-5"},
+    {"AmountDigitsAndLetter", kMoney, Op::WriteText, u"12a"},
+    {"AmountTooManyIntegerDigits", kMoney, Op::WriteText, u"12345,00"},
+    {"AmountTooManyDecimals", kMoney, Op::WriteText, u"1,234"},
+    {"AmountTwoDecimalSeparators", kMoney, Op::WriteText, u"1,2,3"},
+    {"AmountThousandsInTheDecimals", kMoney, Op::WriteText, u"1,2.3"},
+    {"AmountInnerBlank", kMoney, Op::WriteText, u"1 234"},
+    {"RawSign", kMoney, Op::SetText, u"-5"},
+    {"RawLetter", kMoney, Op::SetText, u"12a"},
+    {"RawWithSeparators", kMoney, Op::SetText, u"1.234,56"},
+    {"RawTooLong", kMoney, Op::SetText, u"1234567"},
+    {"DateWord", kDate, Op::WriteText, u"hello"},
+    {"DateShortDigits", kDate, Op::SetText, u"1/2/2024"},
+    {"DateTooLong", kDate, Op::SetText, u"12/05/20201234"},
+    {"DateLetterInRawForm", kDate, Op::SetText, u"1205202a"},
+    {"FixedLiteralElsewhere", u"999\\.999", Op::WriteText, u"123,456"},
+};
+
+class RefusedValue : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedValue, ChangesNothing) {
+  const RefusedCase& c = GetParam();
+  ValueFixture fixture(u",", u".");
+  mask::Control& ctl = fixture.ctl();
+  mask::writeMask(ctl, c.Mask);
+  fixture.host().UserControl.clearPropertyChanges();
+  const std::u16string shown = ctl.activeBox().text();
+  const std::u16string buffer = ctl.EditBuffer;
+  try {
+    if (c.Operation == Op::SetText) {
+      mask::SetText(ctl, c.Value);
+    } else {
+      mask::writeText(ctl, c.Value);
+    }
+    ADD_FAILURE() << "accepted; shows " << toUtf8(ctl.activeBox().text());
+  } catch (const mkvorn::Error& error) {
+    EXPECT_EQ(error.number(), 380);
+  }
+  EXPECT_EQ(ctl.activeBox().text(), shown);
+  EXPECT_EQ(ctl.EditBuffer, buffer);
+  EXPECT_TRUE(fixture.host().UserControl.propertyChanges().empty());
+}
+
+std::string refusedName(const testing::TestParamInfo<RefusedCase>& param) {
+  return std::string(param.param.Name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RefusedValue, testing::ValuesIn(kRefusedCases), refusedName);
+
 // Writing the empty text resets the selection and the caret; blanks, which also show the zero
 // display, leave both alone, as does SetText.
 TEST(ValueSelection, OnlyEmptyTextResetsSelectionAndCaret) {
@@ -167,17 +227,22 @@ TEST(ValueSelection, OnlyEmptyTextResetsSelectionAndCaret) {
   }
 }
 
-// A million digits go through Text and SetText whole, the raw value cut to the mask.
-TEST(ValueLong, MillionDigits) {
+// A value as long as the longest mask goes through Text and SetText whole; a million digits
+// are refused.
+TEST(ValueLong, LongestMaskAndMillionDigits) {
   ValueFixture fixture(u",", u".");
   mask::Control& ctl = fixture.ctl();
-  mask::writeMask(ctl, kMoney);
-  const std::u16string digits(1000000, u'4');
+  mask::writeMask(ctl, std::u16string(32000, u'#') + u",00");
+  const std::u16string digits(32000, u'4');
   mask::writeText(ctl, digits);
-  EXPECT_EQ(ctl.txtNumber.text(), digits.substr(0, digits.size() - 3) + u".444,00");
+  EXPECT_EQ(ctl.txtNumber.text(), digits + u",00");
   EXPECT_EQ(mask::GetText(ctl), digits + u"00");
-  mask::SetText(ctl, digits);
-  EXPECT_EQ(ctl.txtNumber.text(), u"4.444,44");
+  mask::SetText(ctl, digits + u"12");
+  EXPECT_EQ(ctl.txtNumber.text(), digits + u",12");
+  const std::u16string million(1000000, u'4');
+  EXPECT_THROW(mask::writeText(ctl, million), mkvorn::Error);
+  EXPECT_THROW(mask::SetText(ctl, million), mkvorn::Error);
+  EXPECT_EQ(ctl.txtNumber.text(), digits + u",12");
 }
 
 // The control's own strings handed back to it are read before they are replaced.
@@ -196,8 +261,6 @@ TEST(ValueAliasing, OwnStringsAsArguments) {
   mask::writeMask(ctl, kMoney);
   mask::SetText(ctl, u"123456");
   mask::writeText(ctl, ctl.EditBuffer);
-  EXPECT_EQ(ctl.txtNumber.text(), u"1.234,56");
-  mask::SetText(ctl, ctl.EditBuffer);
   EXPECT_EQ(ctl.txtNumber.text(), u"1.234,56");
 }
 

@@ -92,8 +92,13 @@ TEST(FormSeparators, NumericTextsAreTranslated) {
       {"SwissToEnglish", "#.##0,00", "-1\u2019234.50", &kSwiss, &kEnglish, "-1,234.50"},
       {"Same", "#.##0,00", "1.234,50", &kGerman, &kGerman, "1.234,50"},
       {"NoSeparators", "#0", "42", &kGerman, &kEnglish, "42"},
-      // The literals of a character mask and plain text are the user's.
-      {"CharacterMask", "999.999.999-99", "123.456.789-09", &kGerman, &kEnglish, "123.456.789-09"},
+      // A character mask's "." and "," stand for the locale's separators, which move with it;
+      // what the user typed, fixed literals and plain text stay as they are.
+      {"CharacterMask", "999.999.999-99", "123.456.789-09", &kGerman, &kEnglish, "123,456,789-09"},
+      {"CharacterMaskShortText", "999.999.999-99", "123.4", &kGerman, &kEnglish, "123,4"},
+      {"FixedLiterals", "999\\.999\\.999-99", "123.456.789-09", &kGerman, &kEnglish,
+       "123.456.789-09"},
+      {"CharacterMaskTypedDot", "XX.XX", "a...b", &kGerman, &kEnglish, "a.,.b"},
       {"PlainEntry", "", "1.234,50", &kGerman, &kEnglish, "1.234,50"},
       {"LeadingBlank", " #.##0,00", "1.234,50", &kGerman, &kEnglish, "1.234,50"},
   };
@@ -135,7 +140,7 @@ TEST(FormSeparators, LoadingTranslatesToTheCurrentSeparators) {
   options.Warn = [&warnings](const std::string& warning) { warnings.push_back(warning); };
 
   const json::Form english = FormFile::parse(text, "order.json", options);
-  EXPECT_EQ(textsOf(english), (std::vector<std::string>{"612.50", "1,612.50", "123.456.789-09"}));
+  EXPECT_EQ(textsOf(english), (std::vector<std::string>{"612.50", "1,612.50", "123,456,789-09"}));
   EXPECT_EQ(english.Separators, kEnglish);
   EXPECT_TRUE(warnings.empty());
 

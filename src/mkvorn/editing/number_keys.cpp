@@ -82,6 +82,11 @@ void deleteRange(mask::Control& ctl, const mask::SeparatorChars& seps, std::u16s
     following += i >= to ? 1 : 0;
   }
   if (end < shown.size()) {
+    if (work.empty() && seps.integerEnd(ctl.Template) == ctl.Template.size()) {
+      // No integer digit left, and a zero display without the decimal separator: a units zero
+      // keeps the separator in the display.
+      work += u'0';
+    }
     work += shown[end];
     for (size_t i = end + 1; i < shown.size(); ++i) {
       work += i >= from && i < to ? u'0' : shown[i];
@@ -176,10 +181,14 @@ bool placeDigit(mask::Control& ctl, const mask::SeparatorChars& seps, std::u16st
   // Room left: the digit is inserted at the caret, or before the first significant digit when
   // the caret stands among the zeros that only pad the mask; formatting drops those zeros.
   const size_t after = std::min(right, significant);
-  work.assign(shown);
-  work.insert(work.begin() + static_cast<ptrdiff_t>(std::max(caret, firstSignificant)), digit);
-  mask::formatNumberInto(ctl, work, out.Display);
-  out.Caret = caretBeforeIntegerDigits(ctl, seps, out.Display, after + 1) + 1;
+  mask::formatInsertedInto(ctl, shown, std::max(caret, firstSignificant), digit, out.Display);
+  if (digit == u'0' && after == significant) {
+    // A zero in front of every significant digit only pads: formatting drops it, and the caret
+    // stays before the digits that follow.
+    out.Caret = caretBeforeIntegerDigits(ctl, seps, out.Display, after);
+  } else {
+    out.Caret = caretBeforeIntegerDigits(ctl, seps, out.Display, after + 1) + 1;
+  }
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <utility>
+#include <vector>
 
 namespace mkvorn::mask {
 
@@ -64,14 +65,44 @@ void compileNumeric(CompiledMask& compiled, const Separators& separators) {
   }
 }
 
-// Character mode: the display template, when the mask has any position that is not a free one.
-void compileCharacter(CompiledMask& compiled) {
-  if (!NeedsTemplate(compiled.MappedMask)) {
+// A mask read with its escapes: "\" makes the next character a literal shown as it stands,
+// whatever it would mean otherwise ("\." a dot on every locale, "\9" a nine, "\\" a
+// backslash); a backslash at the end stands for itself. `Fixed` marks the positions of the
+// mapped mask that hold such a literal; it is empty for a mask without escapes.
+struct Unescaped {
+  std::u16string Mapped;
+  std::vector<bool> Fixed;
+};
+
+Unescaped mapWithEscapes(const Separators& separators, std::u16string_view mask) {
+  if (mask.find(u'\\') == std::u16string_view::npos) {
+    return {MapMask(separators, mask), {}};
+  }
+  Unescaped out;
+  for (size_t i = 0; i < mask.size(); ++i) {
+    if (mask[i] == u'\\' && i + 1 < mask.size()) {
+      out.Mapped.push_back(mask[++i]);
+      out.Fixed.resize(out.Mapped.size(), false);
+      out.Fixed.back() = true;
+    } else {
+      out.Mapped += MapMask(separators, mask.substr(i, 1));
+    }
+  }
+  out.Fixed.resize(out.Mapped.size(), false);
+  return out;
+}
+
+// Character mode: the display template, when the mask has any position that is not a free one
+// (a fixed literal is never free).
+void compileCharacter(CompiledMask& compiled, const std::vector<bool>& fixed) {
+  if (fixed.empty() && !NeedsTemplate(compiled.MappedMask)) {
     return;
   }
   compiled.DisplayTemplate.reserve(compiled.MappedMask.size());
-  for (const char16_t ch : compiled.MappedMask) {
-    compiled.DisplayTemplate.push_back(classOf(ch) == ClassLiteral ? ch : u'_');
+  for (size_t i = 0; i < compiled.MappedMask.size(); ++i) {
+    const char16_t ch = compiled.MappedMask[i];
+    const bool literal = (!fixed.empty() && fixed[i]) || classOf(ch) == ClassLiteral;
+    compiled.DisplayTemplate.push_back(literal ? ch : u'_');
   }
 }
 
@@ -82,14 +113,16 @@ CompiledMask compileMask(std::u16string_view mask, const Separators& separators)
   compiled.Mask.assign(mask);
   // Mask positions are 16-bit: a longer mask goes no further.
   toInt16Checked(len(mask));
-  compiled.MappedMask = MapMask(separators, mask);
-  compiled.NumericMode = IsNumericMask(separators, compiled.MappedMask);
+  Unescaped unescaped = mapWithEscapes(separators, mask);
+  compiled.MappedMask = std::move(unescaped.Mapped);
+  // A fixed literal makes a character mask.
+  compiled.NumericMode = unescaped.Fixed.empty() && IsNumericMask(separators, compiled.MappedMask);
   compiled.MaxLen =
       compiled.MappedMask.empty() ? int16_t{255} : toInt16Checked(len(compiled.MappedMask));
   if (compiled.NumericMode) {
     compileNumeric(compiled, separators);
   } else {
-    compileCharacter(compiled);
+    compileCharacter(compiled, unescaped.Fixed);
   }
   return compiled;
 }
@@ -196,7 +229,7 @@ void writeMask(Control& ctl, std::u16string_view NewMask) {
     ctl.Template = std::move(compiled.DisplayTemplate);
   }
 
-  writeText(ctl, compiled.NumericMode ? compiled.ZeroDisplay : ctl.Template);
+  showEmptyDisplay(ctl, compiled.NumericMode ? compiled.ZeroDisplay : ctl.Template);
 
   ctl.txtNumber.setEnabled(ctl.NumericMode);
   ctl.txtNumber.setVisible(ctl.NumericMode);

@@ -1,10 +1,27 @@
 #include "mkvorn/mask/edit_history.h"
 
+#include <cassert>
+#include <cstring>
 #include <memory>
 
 namespace mkvorn::mask {
 
+namespace {
+
+// Equal texts, compared as whole blocks of memory rather than character by character.
+bool sameText(std::u16string_view a, std::u16string_view b) {
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
+}
+
+}  // namespace
+
 void EditHistory::clear() {
+  // A keystroke in progress keeps the text it started from, which the steps no longer do.
+  if (m_depth > 0 && m_pending && m_pending->SharesBeforeText) {
+    m_pending->Before.Text = *latestText();
+    m_pending->SharesBeforeText = false;
+  }
   m_count = 0;
   m_done = 0;
 }
@@ -14,6 +31,8 @@ const EditState* EditHistory::undo() {
     return nullptr;
   }
   --m_done;
+  m_stale = true;
+  unshareBeforeText(m_done);
   return &slot(m_done).Before;
 }
 
@@ -22,18 +41,27 @@ const EditState* EditHistory::redo() {
     return nullptr;
   }
   ++m_done;
+  m_stale = true;
   return &slot(m_done - 1).After;
 }
 
+bool EditHistory::changedFrom(std::u16string_view shown) const {
+  const std::u16string& before =
+      m_pending->SharesBeforeText ? *latestText() : m_pending->Before.Text;
+  return !sameText(before, shown);
+}
+
 void EditHistory::record() {
-  // A new step forgets the steps that were undone; beyond the limit the oldest goes.
+  // A new step forgets the steps that were undone; beyond the limit the oldest goes, and stays in
+  // the slot before the new oldest one as long as that one shares its text after.
   m_count = m_done;
+  assert((!m_pending->SharesBeforeText || m_count > 0) && "a shared text has a step before it");
   if (m_count == kMaxSteps) {
     m_first = slotOf(1);
     --m_count;
   }
-  // The step in the making takes its slot, and the step that was there (a forgotten or dropped
-  // one, or an empty one in a new slot) becomes room for the next keystroke's state.
+  // The step in the making takes its slot, and the step that was there (a forgotten one, the one
+  // dropped before, or an empty one in a new slot) becomes room for the next keystroke's state.
   const size_t index = slotOf(m_count);
   if (index == m_ring.size()) {
     addSlot();
@@ -41,6 +69,17 @@ void EditHistory::record() {
   m_ring[index].swap(m_pending);
   ++m_count;
   m_done = m_count;
+  m_stale = false;
+}
+
+void EditHistory::unshareBeforeText(size_t index) {
+  EditStep& step = slot(index);
+  if (step.SharesBeforeText) {
+    // The oldest step shares with the step dropped last, in the slot before it.
+    const size_t before = index > 0 ? slotOf(index - 1) : (m_first > 0 ? m_first : kSlots) - 1;
+    step.Before.Text = m_ring[before]->After.Text;
+    step.SharesBeforeText = false;
+  }
 }
 
 void EditHistory::addSlot() {

@@ -1,12 +1,14 @@
 #include "mkvorn/mask/number_format.h"
 
 #include "mkvorn/mask/state.h"
-#include "mkvorn/mask/text.h"
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace mkvorn::mask {
 
@@ -19,55 +21,233 @@ bool overlaps(std::u16string_view text, const std::u16string& out) {
          before(text.data(), out.data() + out.capacity());
 }
 
-// A text split at its first decimal separator, its decimal part brought to exactly `places`
-// characters: surplus is cut, never rounded, and the missing ones are zeros to pad with. A text
-// without a decimal separator is whole units. Blanks that are dropped count for nothing, not
-// even as decimals.
-struct DecimalSplit {
-  std::u16string_view Integer;
-  std::u16string_view Decimals;
-  size_t PadZeros = 0;
+// The characters formatting tells apart: the locale's two separators and the blank. They are
+// compared as 32-bit values, so that a separator the locale does not have (one that is not a
+// single character) can be kNone, which no character equals. A character above the highest of
+// them is none of them, which one comparison tells: a digit under the usual separators.
+class FormatChars {
+ public:
+  static constexpr uint32_t kNone = 0x10000;
+
+  explicit FormatChars(const State& state)
+      : m_decimal(single(state.DecimalSep)),
+        m_thousands(single(state.ThousandsSep)),
+        m_highest(std::max({uint32_t{u' '}, orZero(m_decimal), orZero(m_thousands)})) {}
+
+  uint32_t decimal() const { return m_decimal; }
+  uint32_t thousands() const { return m_thousands; }
+  bool isDecimal(char16_t ch) const { return ch == m_decimal; }
+  bool isSeparator(char16_t ch) const {
+    return ch <= m_highest && (ch == m_decimal || ch == m_thousands);
+  }
+  /// Separators and blanks: the characters of a text that are no digits. (A blank that is kept
+  /// is a separator.)
+  bool isPassedOver(char16_t ch) const {
+    return ch <= m_highest && (ch == u' ' || ch == m_decimal || ch == m_thousands);
+  }
+
+ private:
+  static uint32_t single(const std::u16string& separator) {
+    return separator.size() == 1 ? separator[0] : kNone;
+  }
+  static uint32_t orZero(uint32_t ch) { return ch == kNone ? 0 : ch; }
+
+  uint32_t m_decimal;
+  uint32_t m_thousands;
+  uint32_t m_highest;
 };
 
-DecimalSplit splitDecimals(std::u16string_view text, size_t places, const SeparatorChars& seps,
-                           bool dropBlanks) {
-  DecimalSplit split{text, {}, places};
-  // Without decimal places a decimal separator in the text is simply passed over.
-  if (places == 0 || !seps.hasDecimal()) {
-    return split;
+// Whether none of `chars` is `a`, `b` or `c`. Written without an early exit, so that the
+// compiler compares many characters at once.
+bool noneOf(std::u16string_view chars, char16_t a, char16_t b, char16_t c) {
+  uint16_t found = 0;
+  for (const char16_t ch : chars) {
+    found |= static_cast<uint16_t>((ch == a) | (ch == b) | (ch == c));
   }
-  const size_t decimalAt = text.find(seps.decimal());
-  if (decimalAt == std::u16string_view::npos) {
-    return split;
-  }
-  size_t end = decimalAt + 1;
-  size_t kept = 0;
-  while (end < text.size() && kept < places) {
-    if (!(dropBlanks && text[end] == u' ')) {
-      ++kept;
-    }
-    ++end;
-  }
-  split.Integer = text.substr(0, decimalAt);
-  split.Decimals = text.substr(decimalAt + 1, end - decimalAt - 1);
-  split.PadZeros = places - kept;
-  return split;
+  return found == 0;
 }
 
-// How many characters at the left of `display` go: leading zeros down to the zero display's
-// length, each with a separator right after it. A zero just before the decimal separator stays,
-// so values below one keep their units digit.
-size_t leadingZerosToDrop(const char16_t* display, size_t size, size_t zeroDisplaySize,
-                          const SeparatorChars& seps) {
-  size_t p = 0;
-  while (p < size && display[p] == u'0' && size - p > zeroDisplaySize &&
-         !(p + 1 < size && seps.isDecimal(display[p + 1]))) {
-    ++p;
-    if (p < size && seps.isSeparator(display[p])) {
-      ++p;
+// Where laying digits into a numeric mask from its right end has got to: the leftmost character
+// written, and the position in the mask (read from its right end) that the next digit takes.
+struct Laying {
+  char16_t* Write;
+  size_t MaskAt;
+};
+
+// Lays the digits of the characters [from, to) of `text`, from the last one on, into
+// `reversedMask` from `at`, as formatWithDigitAt does, for a long text: a stretch of it without
+// any character to pass over, laid where the mask has no separator (or beyond its end), is
+// copied as it is, and any other stretch of the shortest length is laid character by character.
+// Returns where the laying has got to.
+Laying layInStretches(Laying at, const FormatChars& chars, std::u16string_view reversedMask,
+                      const char16_t* text, size_t from, size_t to) {
+  constexpr size_t kShortest = 16;
+  constexpr size_t kLongest = 256;
+  // A separator the locale does not have stands in for by the blank in the text, which is
+  // passed over as well, and by the other separator in the mask, which has none when both are
+  // missing.
+  const auto orElse = [](uint32_t ch, uint32_t other) {
+    return static_cast<char16_t>(ch != FormatChars::kNone ? ch : other);
+  };
+  const uint32_t decimal = chars.decimal();
+  const uint32_t thousands = chars.thousands();
+  const char16_t textDecimal = orElse(decimal, u' ');
+  const char16_t textThousands = orElse(thousands, u' ');
+  const bool maskHasSeparators = decimal != FormatChars::kNone || thousands != FormatChars::kNone;
+  const char16_t maskDecimal = orElse(decimal, thousands);
+  const char16_t maskThousands = orElse(thousands, decimal);
+  const auto plain = [&](std::u16string_view part) {
+    return noneOf(part, u' ', textDecimal, textThousands) &&
+           (at.MaskAt >= reversedMask.size() || !maskHasSeparators ||
+            noneOf(reversedMask.substr(at.MaskAt, part.size()), maskDecimal, maskThousands,
+                   maskThousands));
+  };
+  size_t i = to;
+  while (i > from) {
+    const size_t room =
+        at.MaskAt < reversedMask.size() ? reversedMask.size() - at.MaskAt : kLongest;
+    const size_t stretch = std::min({i - from, kLongest, room});
+    if (stretch >= kShortest && plain(std::u16string_view(text + i - stretch, stretch))) {
+      i -= stretch;
+      at.Write -= stretch;
+      std::copy_n(text + i, stretch, at.Write);
+      at.MaskAt += stretch;
+      continue;
+    }
+    const size_t next = i - from > kShortest ? i - kShortest : from;
+    for (; i > next; --i) {
+      const char16_t ch = text[i - 1];
+      if (chars.isPassedOver(ch)) {
+        continue;
+      }
+      while (at.MaskAt < reversedMask.size() && chars.isSeparator(reversedMask[at.MaskAt])) {
+        *--at.Write = reversedMask[at.MaskAt++];
+      }
+      *--at.Write = ch;
+      ++at.MaskAt;
     }
   }
-  return p;
+  return at;
+}
+
+// The display of `text` into `out`, with `digit` (when there is one, and it is no blank)
+// inserted at `at`.
+void formatWithDigitAt(const State& state, std::u16string_view text, size_t at,
+                       std::optional<char16_t> digit, std::u16string& out) {
+  const FormatChars chars(state);
+  const char16_t* const chs = text.data();
+  const size_t size = text.size();
+  // The digit is laid between the two pieces of the text around it, unless the decimal part
+  // starts in the left one or with the digit: then the text is put together first.
+  if (digit) {
+    bool decimalOnTheLeft = chars.isDecimal(*digit);
+    for (size_t i = 0; i < at && !decimalOnTheLeft; ++i) {
+      decimalOnTheLeft = chars.isDecimal(chs[i]);
+    }
+    if (decimalOnTheLeft || overlaps(text, out)) {
+      std::u16string whole(text.substr(0, at));
+      whole += *digit;
+      whole += text.substr(at);
+      formatNumberInto(state, whole, out);
+      return;
+    }
+  }
+
+  // The decimal part: the text split at its first decimal separator, the decimals brought to
+  // exactly DecimalPlaces characters: surplus is cut, never rounded, and the missing ones are
+  // zeros to pad with. A text without a decimal separator is whole units. Blanks are dropped,
+  // unless a blank is one of the separators, and count for nothing, not even as decimals.
+  const auto places = static_cast<size_t>(std::max<int16_t>(state.DecimalPlaces, 0));
+  size_t integerEnd = size;
+  size_t decimalsEnd = size;
+  size_t padZeros = places;
+  // Without decimal places a decimal separator in the text is simply passed over.
+  if (places > 0) {
+    const bool dropBlanks = !chars.isSeparator(u' ');
+    integerEnd = at;
+    while (integerEnd < size && !chars.isDecimal(chs[integerEnd])) {
+      ++integerEnd;
+    }
+    for (decimalsEnd = integerEnd + 1; decimalsEnd < size && padZeros > 0; ++decimalsEnd) {
+      if (!(dropBlanks && chs[decimalsEnd] == u' ')) {
+        --padZeros;
+      }
+    }
+  }
+
+  // The display is written from its right end to the left: the digits from the least
+  // significant one on (the zeros that pad the decimal part, the kept decimals, the integer
+  // part), each laid into the mask read from its right end. A mask separator is written only
+  // when a digit follows it, and digits beyond the mask's left end go on without separators.
+  const std::u16string& zeroTemplate = state.Template;
+  const std::u16string_view mask = state.ReversedMask;
+  const size_t room = std::max(size + 1 + padZeros + mask.size(), zeroTemplate.size());
+  // The display of a mask of up to 255 characters, a digit inserted, is laid out on the stack
+  // and copied into `out` once; a longer one is laid out in the end of `out`.
+  std::array<char16_t, 512> local;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+  const bool onStack = room <= local.size();
+  if (!onStack) {
+    out.resize(room);
+  }
+  char16_t* const first = onStack ? local.data() : out.data();
+  char16_t* const last = first + room;
+  Laying laying{last, 0};
+  const auto lay = [&](char16_t ch) {
+    while (laying.MaskAt < mask.size() && chars.isSeparator(mask[laying.MaskAt])) {
+      *--laying.Write = mask[laying.MaskAt++];
+    }
+    *--laying.Write = ch;
+    ++laying.MaskAt;
+  };
+  // The characters [from, to) of the text, from the last one on; a long stretch of them out of
+  // line, so that laying a short one keeps all it needs at hand.
+  const auto layDigitsOf = [&](size_t from, size_t to) {
+    if (to - from >= 16) {
+      laying = layInStretches(laying, chars, mask, chs, from, to);
+      return;
+    }
+    for (size_t i = to; i > from; --i) {
+      if (!chars.isPassedOver(chs[i - 1])) {
+        lay(chs[i - 1]);
+      }
+    }
+  };
+  for (size_t i = 0; i < padZeros; ++i) {
+    lay(u'0');
+  }
+  if (integerEnd < size) {
+    layDigitsOf(integerEnd + 1, decimalsEnd);
+  }
+  layDigitsOf(at, integerEnd);
+  if (digit && !chars.isPassedOver(*digit)) {
+    lay(*digit);
+  }
+  layDigitsOf(0, at);
+
+  // Complete the left side from the zero display (written backwards).
+  char16_t* write = laying.Write;
+  while (static_cast<size_t>(last - write) < zeroTemplate.size()) {
+    const auto laid = static_cast<size_t>(last - write);
+    *--write = zeroTemplate[laid];
+  }
+
+  // Leading zeros go down to the zero display's length, each with a separator right after it. A
+  // zero just before the decimal separator stays, so values below one keep their units digit.
+  const auto laid = static_cast<size_t>(last - write);
+  size_t dropped = 0;
+  while (dropped < laid && write[dropped] == u'0' && laid - dropped > zeroTemplate.size() &&
+         !(dropped + 1 < laid && chars.isDecimal(write[dropped + 1]))) {
+    ++dropped;
+    if (dropped < laid && chars.isSeparator(write[dropped])) {
+      ++dropped;
+    }
+  }
+
+  if (onStack) {
+    out.assign(write + dropped, laid - dropped);
+  } else {
+    out.erase(0, static_cast<size_t>(write - first) + dropped);
+  }
 }
 
 }  // namespace
@@ -78,79 +258,18 @@ void formatNumberInto(const State& state, std::u16string_view text, std::u16stri
     formatNumberInto(state, copy, out);
     return;
   }
-  const std::u16string& zeroTemplate = state.Template;
-
   // Nothing but blanks is the value zero.
   if (std::all_of(text.begin(), text.end(), [](char16_t ch) { return ch == u' '; })) {
-    out.assign(zeroTemplate.rbegin(), zeroTemplate.rend());
+    out.assign(state.Template.rbegin(), state.Template.rend());
     return;
   }
+  formatWithDigitAt(state, text, 0, std::nullopt, out);
+}
 
-  const SeparatorChars seps(state);
-  // Blanks inside the text are no digits and are dropped, unless a blank is one of the
-  // separators. Separators are passed over too.
-  const bool dropBlanks = !seps.isSeparator(u' ');
-  const auto passedOver = [&seps, dropBlanks](char16_t ch) {
-    return (dropBlanks && ch == u' ') || seps.isSeparator(ch);
-  };
-  const DecimalSplit split = splitDecimals(
-      text, static_cast<size_t>(std::max<int16_t>(state.DecimalPlaces, 0)), seps, dropBlanks);
-
-  // The display is written from its right end to the left: the digits from the least
-  // significant one on (the zeros that pad the decimal part, the kept decimals, the integer
-  // part), each laid into the mask read from its right end. A mask separator is written only
-  // when a digit follows it, and digits beyond the mask's left end go on without separators.
-  const std::u16string& reversedMask = state.ReversedMask;
-  const size_t maskSize = reversedMask.size();
-  const size_t room = std::max(text.size() + split.PadZeros + maskSize, zeroTemplate.size());
-  // A display of the usual length is laid out on the stack and copied into `out` once; a longer
-  // one is laid out in the end of `out`.
-  std::array<char16_t, 256> local;  // NOLINT(cppcoreguidelines-pro-type-member-init)
-  const bool onStack = room <= local.size();
-  if (!onStack) {
-    out.resize(room);
-  }
-  char16_t* const first = onStack ? local.data() : out.data();
-  char16_t* const last = first + room;
-  char16_t* write = last;
-  size_t k = 0;
-  const auto lay = [&](char16_t digit) {
-    while (k < maskSize && seps.isSeparator(reversedMask[k])) {
-      *--write = reversedMask[k];
-      ++k;
-    }
-    *--write = digit;
-    ++k;
-  };
-  const auto layDigitsOf = [&](std::u16string_view part) {
-    for (size_t i = part.size(); i > 0; --i) {
-      const char16_t ch = part[i - 1];
-      if (!passedOver(ch)) {
-        lay(ch);
-      }
-    }
-  };
-  for (size_t i = 0; i < split.PadZeros; ++i) {
-    lay(u'0');
-  }
-  layDigitsOf(split.Decimals);
-  layDigitsOf(split.Integer);
-
-  // Complete the left side from the zero display (written backwards).
-  while (static_cast<size_t>(last - write) < zeroTemplate.size()) {
-    const auto laid = static_cast<size_t>(last - write);
-    *--write = zeroTemplate[laid];
-  }
-
-  const auto size = static_cast<size_t>(last - write);
-  const size_t dropped = leadingZerosToDrop(write, size, zeroTemplate.size(), seps);
-  if (onStack) {
-    // Written over in place, which costs less than assigning a new text of about the same length.
-    out.resize(size - dropped);
-    std::copy(write + dropped, last, out.begin());
-  } else {
-    out.erase(0, static_cast<size_t>(write - first) + dropped);
-  }
+void formatInsertedInto(const State& state, std::u16string_view text, size_t at, char16_t digit,
+                        std::u16string& out) {
+  assert(at <= text.size() && digit != u' ' && "a digit inside the text");
+  formatWithDigitAt(state, text, at, digit, out);
 }
 
 std::u16string FormatNumber(const State& state, std::u16string_view text) {

@@ -1,6 +1,7 @@
 // Formatting of digit strings into the compiled numeric mask.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,9 @@ std::u16string FormatNumber(const State& state, std::u16string_view text);
 /// FormatNumber into `out`, whose storage is reused: no allocation once `out` has room for the
 /// display. `text` may be a view of `out`.
 void formatNumberInto(const State& state, std::u16string_view text, std::u16string& out);
+/// formatNumberInto of `text` with `digit` (a character that is not a blank) inserted at `at`,
+/// without a copy of the text made for it.
+void formatInsertedInto(const State& state, std::u16string_view text, size_t at, char16_t digit,
+                        std::u16string& out);
 
 }  // namespace mkvorn::mask

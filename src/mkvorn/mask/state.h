@@ -18,6 +18,9 @@
 
 namespace mkvorn::mask {
 
+/// Why the control's value is not acceptable, or that it is.
+enum class Validity : uint8_t { Valid, Incomplete, BelowMinimum, AboveMaximum };
+
 /// The state record. Values are those of a new instance; Booleans are plain `bool` (the
 /// container sees them as True -1 / False 0).
 struct State {

@@ -1,6 +1,7 @@
 #include "mkvorn/mask/value.h"
 
 #include "mkvorn/host/error.h"
+#include "mkvorn/mask/compile.h"
 #include "mkvorn/mask/number_format.h"
 #include "mkvorn/mask/state.h"
 #include "mkvorn/mask/text.h"
@@ -27,43 +28,12 @@ void showEditBuffer(const Control& ctl, host::EditBox& box) {
   box.setText(shown);
 }
 
-// A numeric value in display form: its thousands separators go, and its integer part keeps no
-// more digits than the mask has in front of its decimal part. The decimal part is aligned with
-// the mask's by FormatNumber, which also cuts surplus decimals.
-std::u16string displayFormValue(const Control& ctl, std::u16string_view value, size_t decimalAt,
-                                int64_t digitPositions) {
-  const int64_t integerRoom = std::max<int64_t>(digitPositions - ctl.DecimalPlaces, 0);
-  std::u16string out(left(value.substr(0, decimalAt), integerRoom));
-  if (ctl.DecimalPlaces > 0) {
-    out.append(value.substr(decimalAt));
-  }
-  return out;
-}
-
+// A raw value (digits only, no more than the mask has digit positions, as checkSetText made
+// sure): its last DecimalPlaces digits are the decimals.
 void setNumericText(Control& ctl, std::u16string_view sText) {
-  const int64_t digitPositions = len(StripSeparators(ctl, ctl.MappedMask));
   const auto isDecimalSep = [&](char16_t ch) { return isOneChar(ctl.DecimalSep, ch); };
   const auto isThousandsSep = [&](char16_t ch) { return isOneChar(ctl.ThousandsSep, ch); };
-
   std::u16string value(sText);
-  if (std::any_of(value.begin(), value.end(),
-                  [&](char16_t ch) { return isDecimalSep(ch) || isThousandsSep(ch); })) {
-    value.erase(std::remove_if(value.begin(), value.end(), isThousandsSep), value.end());
-    const auto decimalAt = std::find_if(value.begin(), value.end(), isDecimalSep);
-    if (decimalAt != value.end()) {
-      ctl.EditBuffer = FormatNumber(
-          ctl, displayFormValue(ctl, value, static_cast<size_t>(decimalAt - value.begin()),
-                                digitPositions));
-      showEditBuffer(ctl, ctl.txtNumber);
-      return;
-    }
-  }
-
-  // A raw value: digits only, cut to the mask's digit positions, its last DecimalPlaces digits
-  // being the decimals.
-  if (len(value) > digitPositions) {
-    value.resize(static_cast<size_t>(std::max<int64_t>(digitPositions, 0)));
-  }
   const int64_t places = ctl.DecimalPlaces;
   if (places > 0) {
     if (len(value) < places) {
@@ -96,9 +66,91 @@ void setNumericText(Control& ctl, std::u16string_view sText) {
   showEditBuffer(ctl, ctl.txtNumber);
 }
 
+// A character mask's value in the raw form: its characters fill the input positions from the
+// left; a blank or "_" leaves one empty.
+std::u16string fromRawForm(const Control& ctl, std::u16string_view raw) {
+  std::u16string filled = ctl.Template;
+  size_t next = 0;
+  for (size_t i = 0; i < filled.size() && next < raw.size(); ++i) {
+    if (ctl.Template[i] == u'_') {
+      const char16_t ch = raw[next++];
+      filled[i] = ch == u' ' ? u'_' : ch;
+    }
+  }
+  return filled;
+}
+
+// Whether `ch` may stand at the 0-based input position `i` of a character mask: a character the
+// mask accepts there, or a blank or "_" that leaves it empty.
+bool fitsInput(const Control& ctl, size_t i, char16_t ch) {
+  if (ch == u'_' || ch == u' ') {
+    return true;
+  }
+  const int16_t code = ctl.LocaleService.codeFromChar(ch);
+  if (code == u'?' && ch != u'?') {
+    return false;  // Outside the code page.
+  }
+  return AcceptsKey(ctl.MappedMask, static_cast<int64_t>(i) + 1, code);
+}
+
+// The display form of a character mask: the template's literals where it has them, an input
+// position's character elsewhere; possibly shorter than the template.
+bool isDisplayForm(const Control& ctl, std::u16string_view value) {
+  const std::u16string& tmpl = ctl.Template;
+  if (value.size() > tmpl.size()) {
+    return false;
+  }
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (tmpl[i] == u'_' ? !fitsInput(ctl, i, value[i]) : value[i] != tmpl[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The raw form of a character mask, GetText's: one character for each input position from the
+// left, possibly fewer.
+bool isRawForm(const Control& ctl, std::u16string_view value) {
+  const std::u16string& tmpl = ctl.Template;
+  size_t next = 0;
+  for (size_t i = 0; i < tmpl.size() && next < value.size(); ++i) {
+    if (tmpl[i] == u'_' && !fitsInput(ctl, i, value[next++])) {
+      return false;
+    }
+  }
+  return next == value.size();
+}
+
+// An amount in the display form: digits, the locale's thousands separators in the integer part,
+// at most one decimal separator, no more integer digits (leading zeros aside) than the mask's
+// integer positions and no more decimals than its places.
+bool isAmountDisplay(const Control& ctl, std::u16string_view value) {
+  const SeparatorChars seps(ctl);
+  size_t integerDigits = 0;
+  size_t decimals = 0;
+  bool inDecimals = false;
+  for (const char16_t ch : value) {
+    if (seps.isDecimal(ch) && !inDecimals) {
+      inDecimals = true;
+    } else if (seps.isSeparator(ch) && !inDecimals) {
+      continue;
+    } else if (ch < u'0' || ch > u'9') {
+      return false;
+    } else if (inDecimals) {
+      ++decimals;
+    } else if (integerDigits > 0 || ch != u'0') {
+      ++integerDigits;
+    }
+  }
+  return integerDigits <= static_cast<size_t>(std::max<int16_t>(ctl.IntegerPlaces, 0)) &&
+         decimals <= static_cast<size_t>(std::max<int16_t>(ctl.DecimalPlaces, 0));
+}
+
 void setMaskedText(Control& ctl, std::u16string_view sText) {
   if (ctl.Template.empty()) {
     ctl.EditBuffer = std::u16string(sText);
+  } else if (!isDisplayForm(ctl, sText)) {
+    ctl.EditBuffer = fromRawForm(ctl, sText);
   } else {
     // Each input position takes the character at the same position of sText; a blank leaves it
     // unfilled and literal positions keep the template's character.
@@ -120,16 +172,38 @@ std::u16string readText(const Control& ctl) {
   return std::u16string(trim(ctl.activeBox().text()));
 }
 
-void writeText(Control& ctl, std::u16string_view NewText) {
-  // NewText may view the control's own strings, which the writes below replace.
-  const bool resetsSelection = NewText.empty();
-  if (ctl.NumericMode) {
-    ctl.EditBuffer = FormatNumber(ctl, trim(NewText));
-    showEditBuffer(ctl, ctl.txtNumber);
-  } else {
-    ctl.EditBuffer = std::u16string(trim(NewText));
-    showEditBuffer(ctl, ctl.txtText);
+void checkText(const Control& ctl, std::u16string_view NewText) {
+  const std::u16string_view value = trim(NewText);
+  const bool shown = ctl.NumericMode        ? isAmountDisplay(ctl, value)
+                     : ctl.Template.empty() ? true
+                                            : isDisplayForm(ctl, value) || isRawForm(ctl, value);
+  if (!shown) {
+    raiseError(kErrInvalidPropertyValue);
   }
+}
+
+void checkSetText(const Control& ctl, std::u16string_view sText) {
+  bool shown = true;
+  if (ctl.NumericMode) {
+    const auto positions = static_cast<size_t>(std::max<int16_t>(ctl.IntegerPlaces, 0)) +
+                           static_cast<size_t>(std::max<int16_t>(ctl.DecimalPlaces, 0));
+    shown = sText.size() <= positions && std::all_of(sText.begin(), sText.end(), [](char16_t ch) {
+              return ch >= u'0' && ch <= u'9';
+            });
+  } else if (!ctl.Template.empty()) {
+    shown = isDisplayForm(ctl, sText) || isRawForm(ctl, sText);
+  }
+  if (!shown) {
+    raiseError(kErrInvalidPropertyValue);
+  }
+}
+
+namespace {
+
+// EditBuffer shown in the active box; the empty text also resets the selection and the caret.
+// Reports "Text".
+void showText(Control& ctl, bool resetsSelection) {
+  showEditBuffer(ctl, ctl.activeBox());
   if (resetsSelection) {
     host::EditBox& box = ctl.activeBox();
     box.setSelLength(0);
@@ -137,6 +211,29 @@ void writeText(Control& ctl, std::u16string_view NewText) {
     ctl.CaretPos = 0;
   }
   ctl.reportChange(u"Text");
+}
+
+}  // namespace
+
+void writeText(Control& ctl, std::u16string_view NewText) {
+  checkText(ctl, NewText);
+  // NewText may view the control's own strings, which the writes below replace.
+  const bool resetsSelection = NewText.empty();
+  const std::u16string_view value = trim(NewText);
+  if (ctl.NumericMode) {
+    ctl.EditBuffer = FormatNumber(ctl, value);
+  } else if (!ctl.Template.empty() && !isDisplayForm(ctl, value)) {
+    ctl.EditBuffer = fromRawForm(ctl, value);
+  } else {
+    ctl.EditBuffer = std::u16string(value);
+  }
+  showText(ctl, resetsSelection);
+}
+
+void showEmptyDisplay(Control& ctl, std::u16string_view display) {
+  const bool resetsSelection = display.empty();
+  ctl.EditBuffer = std::u16string(display);
+  showText(ctl, resetsSelection);
 }
 
 std::u16string GetText(const Control& ctl) {
@@ -160,6 +257,7 @@ std::u16string GetText(const Control& ctl) {
 }
 
 void SetText(Control& ctl, std::u16string_view sText) {
+  checkSetText(ctl, sText);
   if (ctl.NumericMode) {
     setNumericText(ctl, sText);
   } else {
@@ -201,19 +299,6 @@ void incrementDigits(std::string& digits) {
   digits.insert(digits.begin(), '1');
 }
 
-// The integer digit positions of the numeric mask: its "0" and "#" before the decimal separator.
-size_t integerPositions(const Control& ctl) {
-  const Separators separators = ctl.separators();
-  size_t count = 0;
-  for (const char16_t ch : ctl.MappedMask) {
-    if (separators.isDecimal(ch)) {
-      break;
-    }
-    count += ch == u'0' || ch == u'#' ? 1 : 0;
-  }
-  return count;
-}
-
 }  // namespace
 
 void writeNumericValue(Control& ctl, double value) {
@@ -238,11 +323,31 @@ void writeNumericValue(Control& ctl, double value) {
   const size_t firstSignificant = std::min(digits.find_first_not_of('0'), digits.size());
   const size_t integerDigits =
       digits.size() - places > firstSignificant ? digits.size() - places - firstSignificant : 0;
-  if (integerDigits > integerPositions(ctl)) {
+  if (integerDigits > static_cast<size_t>(std::max<int16_t>(ctl.IntegerPlaces, 0))) {
     raiseError(kErrInvalidPropertyValue);
   }
   std::u16string raw(digits.begin(), digits.end());
   SetText(ctl, raw);
+}
+
+Validity validity(const Control& ctl) {
+  if (!isComplete(ctl)) {
+    return Validity::Incomplete;
+  }
+  if (ctl.NumericMode && ctl.ValMin <= ctl.ValMax) {
+    const double value = numericValue(ctl).value_or(0);
+    if (value < ctl.ValMin) {
+      return Validity::BelowMinimum;
+    }
+    if (value > ctl.ValMax) {
+      return Validity::AboveMaximum;
+    }
+  }
+  return Validity::Valid;
+}
+
+bool isValid(const Control& ctl) {
+  return validity(ctl) == Validity::Valid;
 }
 
 bool isComplete(const Control& ctl) {

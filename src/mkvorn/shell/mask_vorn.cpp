@@ -30,8 +30,10 @@ void maskVorn::UserControl_Terminate() {}
 std::u16string maskVorn::Text() const {
   return mask::readText(m_ctl);
 }
-// A new text or mask starts a new edit history: the steps before it no longer apply.
+// A new text or mask starts a new edit history: the steps before it no longer apply. A text the
+// mask cannot show is refused before anything changes.
 void maskVorn::Text(std::u16string_view NewText) {
+  mask::checkText(m_ctl, NewText);
   m_ctl.History.clear();
   mask::writeText(m_ctl, NewText);
 }
@@ -43,6 +45,7 @@ std::u16string maskVorn::GetText() const {
   return mask::GetText(m_ctl);
 }
 void maskVorn::SetText(std::u16string_view sText) {
+  mask::checkSetText(m_ctl, sText);
   m_ctl.History.clear();
   mask::SetText(m_ctl, sText);
 }
@@ -53,6 +56,12 @@ std::optional<double> maskVorn::Value() const {
 void maskVorn::SetValue(double dValue) {
   m_ctl.History.clear();
   mask::writeNumericValue(m_ctl, dValue);
+}
+bool maskVorn::IsValid() const {
+  return mask::isValid(m_ctl);
+}
+mask::Validity maskVorn::validity() const {
+  return mask::validity(m_ctl);
 }
 bool maskVorn::IsComplete() const {
   return mask::isComplete(m_ctl);
@@ -67,15 +76,24 @@ bool maskVorn::canRedo() const {
 
 // The edit history takes the active box's state when the outermost keystroke starts (its
 // key-down) and compares it when the keystroke ends (its key-up): only a keystroke that changed
-// the text becomes a step, and only then is the text read again. An error ends the keystroke.
+// the text becomes a step, and only then is the text read again. A keystroke that starts from the
+// text after the latest step reads no text at its start, and one during which no text changed
+// compares nothing at its end: the history hears of every change through the boxes' change
+// notifications. An error ends the keystroke.
 void maskVorn::keystrokeStarts() {
   if (mask::EditState* before = m_ctl.History.beginKeystroke()) {
-    readEditState(*before);
+    const host::EditBox& box = m_ctl.activeBox();
+    if (!m_ctl.History.startsFromLatest()) {
+      box.readText(before->Text);
+    }
+    before->Caret = box.selStart();
+    before->DecimalEntry = m_ctl.DecimalEntry;
   }
 }
 void maskVorn::keystrokeEnds() {
   mask::EditStep* step = m_ctl.History.endKeystroke();
-  if (step != nullptr && m_ctl.activeBox().textView(step->After.Text) != step->Before.Text) {
+  if (step != nullptr && m_ctl.History.changedDuringKeystroke() &&
+      m_ctl.History.changedFrom(m_ctl.activeBox().textView(step->After.Text))) {
     readEditState(step->After);
     m_ctl.History.record();
   }
@@ -98,6 +116,7 @@ void maskVorn::withinKeystroke(Handler&& handler) {
 
 // txtText notifications.
 void maskVorn::txtText_Change() {
+  m_ctl.History.noteTextChange();
   withinKeystroke([this] { editing::txtText_Change(m_ctl); });
 }
 void maskVorn::txtText_KeyDown(int16_t& KeyCode, int16_t& Shift) {
@@ -129,6 +148,7 @@ void maskVorn::txtText_DblClick() {
 
 // txtNumber notifications.
 void maskVorn::txtNumber_Change() {
+  m_ctl.History.noteTextChange();
   withinKeystroke([this] { editing::txtNumber_Change(m_ctl); });
 }
 void maskVorn::txtNumber_KeyDown(int16_t& KeyCode, int16_t& Shift) {

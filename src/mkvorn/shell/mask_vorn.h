@@ -78,6 +78,11 @@ class maskVorn {
   /// Whether every input position of a character mask is filled (numeric masks and plain entry:
   /// always).
   bool IsComplete() const;
+  /// Whether the value is acceptable: complete, and in numeric mode within [ValMin, ValMax]
+  /// whenever ValMin <= ValMax. Typing is never held back by the range.
+  bool IsValid() const;
+  /// Why the value is not acceptable (Incomplete, BelowMinimum, AboveMaximum), or Valid.
+  mask::Validity validity() const;
 
   /// Whether an undo (redo) key would change the active box now.
   bool canUndo() const;
