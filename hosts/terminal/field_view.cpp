@@ -9,8 +9,7 @@ namespace {
 
 constexpr int kNarrowestNaturalWidth = 12;
 constexpr int kWidestNaturalWidth = 40;
-// Columns of the left margin, and between the longest caption and a field's opening bracket.
-constexpr int kMargin = 2;
+// Columns between the longest caption and a field's opening bracket.
 constexpr int kCaptionGap = 2;
 
 bool isHighSurrogate(char16_t unit) {
@@ -129,7 +128,7 @@ FormLayout layoutForm(const std::vector<FieldShape>& fields, int columns, int ro
     widestCaption = std::max(widestCaption, field.CaptionWidth);
     widestField = std::max(widestField, field.Width);
   }
-  const int fieldColumn = kMargin + widestCaption + kCaptionGap + 1;
+  const int fieldColumn = kFormMargin + widestCaption + kCaptionGap + 1;
   const size_t fieldCount = fields.size();
   if (focus && *focus >= fieldCount) {
     focus.reset();
@@ -168,7 +167,7 @@ FormLayout layoutForm(const std::vector<FieldShape>& fields, int columns, int ro
   for (size_t i = 0; i < fieldCount; ++i) {
     const bool shown = i >= first && i < end;
     const int row = shown ? 2 + 2 * static_cast<int>(i - first) : -1;
-    layout.Fields.push_back(FieldPlace{row, kMargin - column, fieldColumn - column,
+    layout.Fields.push_back(FieldPlace{row, kFormMargin - column, fieldColumn - column,
                                        std::min(fields[i].Width, roomForField), shown});
   }
   layout.Scroll = FormScroll{first, column};

@@ -105,6 +105,9 @@ struct FormLayout {
   int HelpRow = 0;
 };
 
+/// Columns left of the captions; the first holds the "!" of a field whose value is not
+/// acceptable.
+inline constexpr int kFormMargin = 2;
 /// Cells kept after a field's closing bracket for its " (disabled)" or " (locked)" marker.
 inline constexpr int kMarkerWidth = 11;
 /// The narrowest a field gets; narrower fields scroll their text, and a screen too narrow even for

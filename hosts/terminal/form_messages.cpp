@@ -115,9 +115,13 @@ std::string fitPath(std::string_view before, std::string_view path, std::string_
   return message;
 }
 
-std::string savedMessage(std::string_view path, bool hasPasswordFields, int width) {
-  return fitPath("Saved to ", path, hasPasswordFields ? " (password fields are not saved)." : ".",
-                 width);
+std::string savedMessage(std::string_view path, bool hasPasswordFields,
+                         std::string_view unacceptable, int width) {
+  std::string after = hasPasswordFields ? " (password fields are not saved)." : ".";
+  if (!unacceptable.empty()) {
+    after += " Not acceptable: " + std::string(unacceptable) + ".";
+  }
+  return fitPath("Saved to ", path, after, width);
 }
 
 std::string notSavedMessage(std::string_view path, const json::FormFileError& error, int width) {

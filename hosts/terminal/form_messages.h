@@ -26,8 +26,11 @@ std::string shortenPath(std::string_view path, int width);
 std::string fitPath(std::string_view before, std::string_view path, std::string_view after,
                     int width, int maxLines = 2);
 
-/// "Saved to <path>", and that password fields are not saved when the form has any.
-std::string savedMessage(std::string_view path, bool hasPasswordFields, int width);
+/// "Saved to <path>.", that password fields are not saved when the form has any, and then
+/// "Not acceptable: <unacceptable>." when that list (FormSession::unacceptableSummary) is not
+/// empty. The list is always shown whole.
+std::string savedMessage(std::string_view path, bool hasPasswordFields,
+                         std::string_view unacceptable, int width);
 
 /// "Not saved: <reason> (<path>)" for a save that failed with `error`.
 std::string notSavedMessage(std::string_view path, const json::FormFileError& error, int width);

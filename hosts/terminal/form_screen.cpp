@@ -15,6 +15,7 @@
 #include <cstring>
 #include <cwchar>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -315,7 +316,7 @@ class FormScreen {
       case kTab:
       case kLineFeed:
       case kCarriageReturn:
-        m_session.focusNext();
+        moveFocus(&FormSession::focusNext);
         return;
       case kBackspaceChar:
       case kDeleteChar:
@@ -368,11 +369,11 @@ class FormScreen {
     switch (code) {
       case KEY_BTAB:
       case KEY_UP:
-        m_session.focusPrevious();
+        moveFocus(&FormSession::focusPrevious);
         return;
       case KEY_DOWN:
       case KEY_ENTER:
-        m_session.focusNext();
+        moveFocus(&FormSession::focusNext);
         return;
       case KEY_F(2):
         save();
@@ -391,6 +392,21 @@ class FormScreen {
         edit(key.Key, key.Shift);
         return;
       }
+    }
+  }
+
+  void moveFocus(void (FormSession::*move)()) {
+    const std::optional<size_t> left = m_session.focus();
+    (m_session.*move)();
+    m_message = m_session.notice();
+    sayWhyLeftIsInvalid(left);
+  }
+
+  /// A field whose value is not acceptable says why as the focus leaves it, unless the action
+  /// that moved the focus had more to say.
+  void sayWhyLeftIsInvalid(std::optional<size_t> left) {
+    if (m_message.empty() && left && m_session.focus() != left) {
+      m_message = m_session.validityMessage(*left);
     }
   }
 
@@ -434,7 +450,8 @@ class FormScreen {
     const int width = getmaxx(stdscr);
     try {
       m_session.save(conflicts);
-      m_message = savedMessage(path, m_session.hasPasswordFields(), width);
+      m_message =
+          savedMessage(path, m_session.hasPasswordFields(), m_session.unacceptableSummary(), width);
     } catch (const json::FormFileConflict& conflict) {
       m_confirmingSave = true;
       m_message = overwriteQuestion(path, conflict, width);
@@ -506,8 +523,10 @@ class FormScreen {
       const int cell = std::clamp(event.x - place.FieldColumn, 0, place.Width - 1);
       const FieldView view = viewField(fields[i].box(), fields[i].rightAligned(), place.Width);
       const auto length = static_cast<int32_t>(fields[i].box().text().size());
+      const std::optional<size_t> left = m_session.focus();
       m_session.click(i, textPositionAt(view, cell, length));
       m_message = m_session.notice();
+      sayWhyLeftIsInvalid(left);
       return;
     }
   }
@@ -544,7 +563,7 @@ class FormScreen {
       if (!place.Shown) {
         continue;
       }
-      const int caret = drawField(fields[i], place, focused);
+      const int caret = drawField(fields[i], place, focused, m_session.showsInvalid(i));
       if (focused) {
         caretRow = place.Row;
         caretColumn = place.FieldColumn + caret;
@@ -561,8 +580,13 @@ class FormScreen {
     }
 
     // A message too long for its line goes on over the events line (and above, if it must):
-    // the reason of a failure or a question is never cut.
-    const std::vector<std::string> message = wrapMessage(m_message, columns);
+    // the reason of a failure or a question is never cut. Without one, the line says why the
+    // focused field's value is not acceptable, while it is not.
+    std::string shownMessage = m_message;
+    if (shownMessage.empty() && m_session.focus()) {
+      shownMessage = m_session.validityMessage(*m_session.focus());
+    }
+    const std::vector<std::string> message = wrapMessage(shownMessage, columns);
     int messageRow = m_layout.MessageRow - std::max(0, static_cast<int>(message.size()) - 2);
     for (const std::string& line : message) {
       putText(messageRow++, 0, line, m_confirmingQuit || m_confirmingSave ? A_BOLD : A_NORMAL);
@@ -589,11 +613,15 @@ class FormScreen {
     wrefresh(stdscr);
   }
 
-  /// Draws one field and returns the cell of its caret.
-  int drawField(const FormField& field, const FieldPlace& place, bool focused) {
+  /// Draws one field, with a "!" in the margin when `invalid`, and returns the cell of its caret.
+  static int drawField(const FormField& field, const FieldPlace& place, bool focused,
+                       bool invalid) {
     const box::EditBox& box = field.box();
     const bool disabled = !box.enabled() || !box.visible();
     const attr_t frame = focused ? A_BOLD : A_NORMAL;
+    if (invalid) {
+      putText(place.Row, place.CaptionColumn - kFormMargin, "!", A_BOLD);
+    }
     putText(place.Row, place.CaptionColumn, field.caption(), frame | (disabled ? A_DIM : 0));
     putText(place.Row, place.FieldColumn - 1, "[", frame);
     const FieldView view = viewField(box, field.rightAligned(), place.Width);

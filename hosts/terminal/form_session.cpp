@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <exception>
 #include <system_error>
@@ -39,6 +40,20 @@ constexpr std::array<EditKeystroke, 12> kEditKeystrokes{{
     {EditKey::Undo, {u'Z', keys::kCtrlMask, keys::kCtrlZ}},
     {EditKey::Redo, {u'Y', keys::kCtrlMask, keys::kCtrlY}},
 }};
+
+// How many of the fields that are not acceptable a save names; the others are counted.
+constexpr size_t kNamedUnacceptable = 5;
+
+/// `value` as the shortest text that reads back as it, under the decimal separator `decimal`.
+std::string boundText(double value, std::string_view decimal) {
+  std::array<char, 32> buffer{};
+  const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  std::string text(buffer.data(), error == std::errc{} ? end : buffer.data());
+  if (const size_t point = text.find('.'); point != std::string::npos) {
+    text.replace(point, 1, decimal);
+  }
+  return text;
+}
 
 }  // namespace
 
@@ -77,6 +92,7 @@ FormSession::FormSession(std::filesystem::path path, const host::Locale& locale,
   json::LoadOptions load;
   load.Limits = sessionOptions.Limits;
   load.Separators = json::separatorsOf(locale, sessionOptions.LocaleName);
+  m_decimal = load.Separators->Decimal;
   load.Warn = [this](const std::string& warning) { m_warnings.push_back(warning); };
   m_form = json::FormFile::load(m_path, load, &m_stamp);
   const std::string file = m_path.string();
@@ -90,7 +106,9 @@ FormSession::FormSession(std::filesystem::path path, const host::Locale& locale,
     });
     // Loading raises events of its own; the first action's events start afresh.
     m_fields.back().host().UserControl.recorder().take();
+    m_validity.push_back(m_fields.back().control().validity());
   }
+  m_left.assign(m_fields.size(), false);
   for (size_t i = 0; i < m_fields.size() && !m_focus; ++i) {
     setFocus(i);
   }
@@ -108,14 +126,18 @@ void FormSession::setFocus(size_t index) {
   if (index >= m_fields.size() || !m_fields[index].takesFocus()) {
     return;
   }
-  if (m_focus) {
-    m_fields[*m_focus].box().setHasFocus(false);
+  const std::optional<size_t> left = m_focus;
+  if (left) {
+    m_fields[*left].box().setHasFocus(false);
+    updateValidity(*left);
+    m_left[*left] = true;
   }
   // What the last action raised belongs to the field that is left.
   m_lastEvents.clear();
   m_notice.clear();
   m_focus = index;
   m_fields[index].box().setHasFocus(true);
+  updateValidity(index);
 }
 
 void FormSession::focusNext() {
@@ -164,6 +186,8 @@ void FormSession::withFocused(Action&& action) {
   }
   m_clipboard = clipboard.Text;
   m_lastEvents = recorder.take();
+  // Only the field an action reached can have changed; the others keep what was worked out.
+  updateValidity(*m_focus);
   if (!m_touched[*m_focus]) {
     m_touched[*m_focus] = true;
     m_touchedList.push_back(*m_focus);
@@ -263,6 +287,64 @@ void FormSession::save(json::OnConflict conflicts) {
   m_differing = 0;
   m_touched.assign(m_fields.size(), false);
   m_touchedList.clear();
+  // The save names every field that is not acceptable; the screen marks them all from now on.
+  m_left.assign(m_fields.size(), true);
+}
+
+void FormSession::updateValidity(size_t index) {
+  m_validity[index] = m_fields[index].control().validity();
+}
+
+bool FormSession::showsInvalid(size_t index) const {
+  return m_left[index] && m_validity[index] != mask::Validity::Valid &&
+         m_fields[index].takesFocus();
+}
+
+std::string FormSession::reasonOf(size_t index) const {
+  const FormField& field = m_fields[index];
+  if (!field.takesFocus()) {
+    return {};
+  }
+  switch (m_validity[index]) {
+    case mask::Validity::Valid:
+      return {};
+    case mask::Validity::Incomplete:
+      return "Incomplete";
+    case mask::Validity::BelowMinimum:
+      return "Below the minimum " + boundText(field.control().ValMin(), m_decimal);
+    case mask::Validity::AboveMaximum:
+      return "Above the maximum " + boundText(field.control().ValMax(), m_decimal);
+  }
+  return {};
+}
+
+std::string FormSession::validityMessage(size_t index) const {
+  const std::string reason = reasonOf(index);
+  return reason.empty() ? reason : m_fields[index].caption() + ": " + reason;
+}
+
+std::string FormSession::unacceptableSummary() const {
+  std::string summary;
+  size_t named = 0;
+  size_t unnamed = 0;
+  for (size_t i = 0; i < m_fields.size(); ++i) {
+    std::string reason = reasonOf(i);
+    if (reason.empty()) {
+      continue;
+    }
+    if (named == kNamedUnacceptable) {
+      ++unnamed;
+      continue;
+    }
+    ++named;
+    // The reasons are plain ASCII, and run on in the middle of a sentence here.
+    reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
+    summary += (summary.empty() ? "" : ", ") + m_fields[i].caption() + " (" + reason + ")";
+  }
+  if (unnamed > 0) {
+    summary += ", and " + std::to_string(unnamed) + " more";
+  }
+  return summary;
 }
 
 std::string FormSession::statusText() const {

@@ -1,12 +1,14 @@
 // A form being edited: the controls of a form file, each on its own host, with the focus, the
 // clipboard they share, and the user's actions turned into keystrokes of the focused field's box.
-// Nothing here touches the terminal, so the same session can be driven by any front end.
+// Nothing here touches the terminal, so the same session can be driven by any front end. Each
+// field's validity is kept up to date by the actions that reach it, for the screen to mark.
 #pragma once
 
 #include "mkvorn/host/locale.h"
 #include "mkvorn/hosts/box/edit_box.h"
 #include "mkvorn/hosts/box/instance.h"
 #include "mkvorn/hosts/json/form_file.h"
+#include "mkvorn/mask/state.h"
 #include "mkvorn/shell/mask_vorn.h"
 
 #include <cstddef>
@@ -93,7 +95,8 @@ class FormSession {
 
   /// The focused field; none only when no field takes the focus.
   std::optional<size_t> focus() const { return m_focus; }
-  /// Moves the focus to `index` when that field takes it.
+  /// Moves the focus to `index` when that field takes it; the field left is marked when its value
+  /// is not acceptable (see showsInvalid).
   void setFocus(size_t index);
   /// Moves the focus to the next (previous) field that takes it, round the end of the form.
   void focusNext();
@@ -120,11 +123,29 @@ class FormSession {
   bool modified();
   /// Saves every control with UserControl_WriteProperties and replaces the form file in one step
   /// (through a symbolic link, to the file it names), the texts of password fields left empty.
+  /// Values that are not acceptable are saved as they stand; from then on every field whose value
+  /// is not acceptable is marked (see showsInvalid and unacceptableSummary).
   /// json::FormFileConflict, unless `conflicts` is Overwrite, when another program changed the
   /// file since it was loaded or last saved, or the file has other hard links; other
   /// json::FormFileError or mkvorn::Error when the save fails. The file then keeps its old
   /// content.
   void save(json::OnConflict conflicts = json::OnConflict::Refuse);
+
+  /// Whether the value of field `index` is acceptable (maskVorn::validity), as worked out when the
+  /// session started and after each action that reached the field: asking costs nothing.
+  mask::Validity validity(size_t index) const { return m_validity[index]; }
+  /// True when field `index` is to be marked as not acceptable: it takes the focus, its value is
+  /// not acceptable, and the focus has left it since the load (or a save has listed it). A field
+  /// that is disabled or hidden is never checked: the user could not put it right.
+  bool showsInvalid(size_t index) const;
+  /// "<caption>: Incomplete", "<caption>: Below the minimum 10" or "<caption>: Above the maximum
+  /// 100" (the bound under the locale's decimal separator) for field `index`; empty when its
+  /// value is acceptable or the field is never checked.
+  std::string validityMessage(size_t index) const;
+  /// The checked fields whose value is not acceptable, "Order date (incomplete), Amount (above the
+  /// maximum 100)", the first five named and the others counted (", and 3 more"); empty when
+  /// there are none.
+  std::string unacceptableSummary() const;
 
   /// "Name: Text "..."  GetText "..."" for the focused field; "(hidden)" stands for both values of
   /// a field with a password character. Empty without a focused field.
@@ -141,6 +162,10 @@ class FormSession {
   json::Form writtenForm();
   /// Whether field `index` holds something other than at the last save, written out afresh.
   bool differsFromSaved(size_t index);
+  /// Why the value of field `index` is not acceptable ("Incomplete", "Above the maximum 100"), or
+  /// empty.
+  std::string reasonOf(size_t index) const;
+  void updateValidity(size_t index);
 
   std::filesystem::path m_path;
   json::Form m_form;
@@ -155,6 +180,12 @@ class FormSession {
   size_t m_differing = 0;
   std::vector<bool> m_touched;
   std::vector<size_t> m_touchedList;
+  // The decimal separator the bounds of a range are named with.
+  std::string m_decimal;
+  // Per field, its validity after the last action that reached it, and whether the focus has
+  // left it (or a save listed it) so that the screen marks it when it is not acceptable.
+  std::vector<mask::Validity> m_validity;
+  std::vector<bool> m_left;
   json::FileStamp m_stamp;
   std::vector<std::string> m_warnings;
   std::vector<std::string> m_lastEvents;

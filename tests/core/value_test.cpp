@@ -227,6 +227,38 @@ TEST(ValueSelection, OnlyEmptyTextResetsSelectionAndCaret) {
   }
 }
 
+// Validity: complete, and an amount within [ValMin, ValMax] when that is a range.
+TEST(ValueValidity, CompleteAndWithinTheRange) {
+  struct Case {
+    std::string_view Name;
+    std::u16string_view Mask;
+    double Min, Max;
+    std::u16string_view Raw;
+    mask::Validity Expected;
+  };
+  const Case cases[] = {
+      {"DateIncomplete", kDate, 0, 0, u"1205", mask::Validity::Incomplete},
+      {"DateComplete", kDate, 0, 0, u"12052020", mask::Validity::Valid},
+      {"NoRangeSet", kMoney, 0, 0, u"50000", mask::Validity::Valid},
+      {"Within", kMoney, 10, 100, u"5000", mask::Validity::Valid},
+      {"AtTheMaximum", kMoney, 10, 100, u"10000", mask::Validity::Valid},
+      {"Below", kMoney, 10, 100, u"500", mask::Validity::BelowMinimum},
+      {"Above", kMoney, 10, 100, u"50000", mask::Validity::AboveMaximum},
+      {"ReversedBoundsSetNoRange", kMoney, 100, 10, u"50000", mask::Validity::Valid},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ValueFixture fixture(u",", u".");
+    mask::Control& ctl = fixture.ctl();
+    mask::writeMask(ctl, c.Mask);
+    ctl.ValMin = c.Min;
+    ctl.ValMax = c.Max;
+    mask::SetText(ctl, c.Raw);
+    EXPECT_EQ(mask::validity(ctl), c.Expected);
+    EXPECT_EQ(mask::isValid(ctl), c.Expected == mask::Validity::Valid);
+  }
+}
+
 // A value as long as the longest mask goes through Text and SetText whole; a million digits
 // are refused.
 TEST(ValueLong, LongestMaskAndMillionDigits) {

@@ -71,7 +71,10 @@ TEST(FormMessages, ReasonAndQuestionStayWhole) {
   };
   for (const int width : {40, 100}) {
     const Row kRows[] = {
-        {"Saved", savedMessage(kLongPath, true, width), "(password fields are not saved)."},
+        {"Saved", savedMessage(kLongPath, true, "", width), "(password fields are not saved)."},
+        {"SavedUnacceptable",
+         savedMessage(kLongPath, false, "Amount (above the maximum 100)", width),
+         ". Not acceptable: Amount (above the maximum 100)."},
         {"NotSaved", notSavedMessage(kLongPath, failure, width),
          "Not saved: cannot write the new file: No space left on device ("},
         {"Changed", overwriteQuestion(kLongPath, changed, width),

@@ -363,6 +363,33 @@ case "$scenario" in
     expect_paste_mode_off
     ;;
 
+  invalid)
+    # A value that is not acceptable: its reason on the message line while it has the focus and
+    # as the focus leaves it, a "!" beside it from then on, and F2 saves it as it stands while
+    # naming it.
+    sed -i 's/"ValMax": 9999.99/"ValMax": 100.0/' "$form"
+    start_form
+    keys End BSpace
+    wait_for_line "$(field_line 0)" '  Order date       [05/03/202_  ]'
+    wait_for "Order date: Incomplete"
+    keys Tab
+    wait_for_line "$(field_line 0)" '! Order date       [05/03/202_  ]'
+    wait_for_line "$status_line" 'Phone: Text "(___) ___-____"  GetText "          "'
+    screen | grep -qF "Order date: Incomplete" || fail "leaving the date did not say why"
+    keys Tab Tab
+    wait_for "Amount: Above the maximum 100"
+    wait_for_line "$(field_line 1)" '! Telephone        [(___) ___-____ ]'
+    wait_for_line "$(field_line 3)" '  Amount           [   1.250,00 ]'
+    # Wide enough for the whole notice on one line.
+    tmux_ resize-window -t form -x 200 -y 30
+    keys F2
+    wait_for "Saved to $form (password fields are not saved). Not acceptable: Order date (incomplete), Telephone (incomplete), Amount (above the maximum 100)."
+    wait_for_line "$(field_line 3)" '! Amount           [   1.250,00 ]'
+    grep -qF '"Text": "05/03/202_"' "$form" || fail "the saved file lacks the incomplete date"
+    keys Escape
+    expect_exit 0
+    ;;
+
   signal)
     start_form
     keys Home 3

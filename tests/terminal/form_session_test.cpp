@@ -289,8 +289,12 @@ TEST_F(FormSessionTest, EditingKeysReachTheFocusedBox) {
       // The keys behave as on every other host: nothing is typed past the form, a paste over
       // the whole text starts from the empty form, a digit goes in at the caret and a deletion
       // never rescales the amount.
-      {"nothing typed past the date", kOrderDate, {key(EditKey::End), type(U"7")}, "05/03/2024",
-       10, false},
+      {"nothing typed past the date",
+       kOrderDate,
+       {key(EditKey::End), type(U"7")},
+       "05/03/2024",
+       10,
+       false},
       {"a shorter telephone number over the whole text",
        kPhone,
        {key(EditKey::SelectAll), paste(u"555-1234")},
@@ -419,6 +423,70 @@ TEST_F(FormSessionTest, RefusedSettingNamesControlAndKey) {
               std::string::npos)
         << error.what();
   }
+}
+
+// Whether a value is acceptable is kept up to date as the fields are edited: a field is marked
+// once the focus has left it, the reason names the bound under the locale's separator, and a save
+// writes every value as it stands while naming those that are not acceptable.
+TEST_F(FormSessionTest, UnacceptableValuesAreMarkedNamedAndSaved) {
+  writeForm([](json::Form& form) {
+    form.find("Amount")->Properties["ValMin"] = 10.5;
+    form.find("Amount")->Properties["ValMax"] = 100;
+  });
+  FormSession session(m_file, m_locale);
+  EXPECT_EQ(session.validity(kOrderDate), mask::Validity::Valid);
+  EXPECT_EQ(session.validity(kAmount), mask::Validity::AboveMaximum);
+  EXPECT_EQ(session.validityMessage(kAmount), "Amount: Above the maximum 100");
+  // The empty telephone number is not acceptable, but the user has not been there yet.
+  EXPECT_EQ(session.validityMessage(kPhone), "Telephone: Incomplete");
+  EXPECT_FALSE(session.showsInvalid(kPhone));
+
+  session.pressKey(EditKey::End);
+  session.pressKey(EditKey::Backspace);
+  EXPECT_EQ(text(session, kOrderDate), "05/03/202_");
+  EXPECT_EQ(session.validityMessage(kOrderDate), "Order date: Incomplete");
+  EXPECT_FALSE(session.showsInvalid(kOrderDate)) << "marked while still being typed";
+  session.focusNext();
+  session.click(kAmount, 0);
+  EXPECT_TRUE(session.showsInvalid(kOrderDate));
+  EXPECT_TRUE(session.showsInvalid(kPhone));
+  EXPECT_FALSE(session.showsInvalid(kAmount));
+  EXPECT_FALSE(session.showsInvalid(kDocument));
+
+  session.save();
+  const json::Form saved = json::FormFile::load(m_file);
+  EXPECT_EQ(saved.find("OrderDate")->Properties["Text"], "05/03/202_");
+  EXPECT_EQ(saved.find("Amount")->Properties["Text"], "1.250,00");
+  EXPECT_EQ(session.unacceptableSummary(),
+            "Order date (incomplete), Telephone (incomplete), Amount (above the maximum 100)");
+  EXPECT_TRUE(session.showsInvalid(kAmount)) << "named by the save but not marked";
+
+  // Typing puts the amount below the range, then into it.
+  clearField(session);
+  typeText(session, U"5");
+  EXPECT_EQ(session.validityMessage(kAmount), "Amount: Below the minimum 10,5");
+  typeText(session, U"0");
+  EXPECT_EQ(session.validity(kAmount), mask::Validity::Valid);
+  EXPECT_EQ(session.validityMessage(kAmount), "");
+  EXPECT_FALSE(session.showsInvalid(kAmount));
+}
+
+// A long list of fields that are not acceptable is cut short; a disabled field, which the user
+// could not put right, is left out.
+TEST_F(FormSessionTest, SummaryNamesFiveFieldsAndCountsTheRest) {
+  writeForm([](json::Form& form) {
+    for (int i = 0; i < 7; ++i) {
+      json::FormControl copy = *form.find("Phone");
+      copy.Name += std::to_string(i);
+      copy.Properties["Enabled"] = i > 0;
+      form.Controls.push_back(copy);
+    }
+  });
+  FormSession session(m_file, m_locale);
+  EXPECT_EQ(session.unacceptableSummary(),
+            "Telephone (incomplete), Telephone (incomplete), Telephone (incomplete), Telephone "
+            "(incomplete), Telephone (incomplete), and 2 more");
+  EXPECT_EQ(session.validityMessage(kPassword + 1), "");
 }
 
 TEST_F(FormSessionTest, FailedSaveKeepsFileAndChanges) {

@@ -11,6 +11,7 @@
 #include "mkvorn/mask/text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,6 +38,35 @@ struct Edit {
   size_t Caret = 0;
 };
 
+// A long display is looked through a block of characters at a time, each block compared
+// without branches, which the compiler does for many characters at once; a short one, one
+// character at a time.
+constexpr size_t kBlock = 16;
+
+/// How many of the characters of `text` are separators, for a text of at least kBlock
+/// characters.
+size_t countSeparators(const mask::SeparatorChars& seps, std::u16string_view text) {
+  const char16_t decimal = seps.decimal();
+  const char16_t thousands = seps.thousands();
+  const bool hasDecimal = seps.hasDecimal();
+  const bool hasThousands = seps.hasThousands();
+  size_t count = 0;
+  size_t i = 0;
+  for (; i + kBlock <= text.size(); i += kBlock) {
+    uint16_t inBlock = 0;
+    for (size_t j = i; j < i + kBlock; ++j) {
+      const char16_t ch = text[j];
+      inBlock += static_cast<uint16_t>(((ch == decimal) & hasDecimal) |
+                                       ((ch == thousands) & hasThousands));
+    }
+    count += inBlock;
+  }
+  for (; i < text.size(); ++i) {
+    count += seps.isSeparator(text[i]) ? size_t{1} : size_t{0};
+  }
+  return count;
+}
+
 /// Where the integer part of `text` ends: at its decimal separator, or at its end without one.
 /// A display of the mask has its decimals at its end, which is looked at first.
 size_t integerEnd(const mask::Control& ctl, const mask::SeparatorChars& seps,
@@ -45,7 +75,21 @@ size_t integerEnd(const mask::Control& ctl, const mask::SeparatorChars& seps,
   if (text.size() > places && seps.isDecimal(text[text.size() - places - 1])) {
     return text.size() - places - 1;
   }
-  return seps.integerEnd(text);
+  if (!seps.hasDecimal()) {
+    return text.size();
+  }
+  // The first decimal separator; blocks without one are passed whole.
+  size_t i = 0;
+  for (; i + kBlock <= text.size(); i += kBlock) {
+    uint16_t found = 0;
+    for (size_t j = i; j < i + kBlock; ++j) {
+      found |= static_cast<uint16_t>(text[j] == seps.decimal());
+    }
+    if (found != 0) {
+      break;
+    }
+  }
+  return i + seps.integerEnd(text.substr(i));
 }
 
 /// The caret right before the last `digits` digits of the integer part of `display`, counted
@@ -54,6 +98,13 @@ size_t integerEnd(const mask::Control& ctl, const mask::SeparatorChars& seps,
 size_t caretBeforeIntegerDigits(const mask::Control& ctl, const mask::SeparatorChars& seps,
                                 std::u16string_view display, size_t digits) {
   size_t caret = integerEnd(ctl, seps, display);
+  // Many digits go a stretch at a time: each step passes as many characters as digits are left
+  // to pass, and the separators among them are digits still to pass.
+  while (digits >= kBlock && caret >= kBlock) {
+    const size_t stretch = std::min(digits, caret);
+    caret -= stretch;
+    digits -= stretch - countSeparators(seps, display.substr(caret, stretch));
+  }
   while (digits > 0 && caret > 0) {
     --caret;
     if (!seps.isSeparator(display[caret])) {
@@ -150,11 +201,21 @@ bool placeDigit(mask::Control& ctl, const mask::SeparatorChars& seps, std::u16st
       break;
     }
   }
+  // From the first significant digit on, every character but a separator is a digit: many of
+  // them are counted a block at a time.
   size_t significant = 0;
-  for (size_t i = firstSignificant; i < end; ++i) {
-    if (!local.isSeparator(text[i])) {
-      ++significant;
-      right += i >= caret ? 1 : 0;
+  if (end - firstSignificant >= kBlock) {
+    const auto digitsFrom = [&](size_t from) {
+      return end - from - countSeparators(local, shown.substr(from, end - from));
+    };
+    significant = digitsFrom(firstSignificant);
+    right += caret <= firstSignificant ? significant : digitsFrom(caret);
+  } else {
+    for (size_t i = firstSignificant; i < end; ++i) {
+      if (!local.isSeparator(text[i])) {
+        ++significant;
+        right += i >= caret ? 1 : 0;
+      }
     }
   }
   const size_t digits = leadingZeros + significant;
@@ -214,16 +275,31 @@ void showEdit(mask::Control& ctl, size_t caret) {
   box.setSelStart(ctl.CaretPos);
 }
 
+/// What a key meets in the numeric box: its text, the selection, and the separators. The text
+/// is read before the key changes anything.
+struct BoxRead {
+  explicit BoxRead(mask::Control& ctl)
+      : Shown(ctl.txtNumber.textView(ctl.KeyRoom.Shown)),
+        Start(static_cast<size_t>(ctl.txtNumber.selStart())),
+        Length(static_cast<size_t>(ctl.txtNumber.selLength())),
+        Seps(mask::SeparatorChars::of(ctl)) {}
+
+  std::u16string_view Shown;
+  size_t Start;
+  size_t Length;
+  mask::SeparatorChars Seps;
+};
+
 /// Backspace and Delete. A selection (not the whole text) is deleted as an amount by either key;
 /// the whole text gives the zero display. Without a selection Delete takes the digit right of the
 /// caret (a separator there: the caret only moves past it) and Backspace the nearest digit left
 /// of it.
 void deleteKey(mask::Control& ctl, bool backward) {
-  host::EditBox& box = ctl.txtNumber;
-  const std::u16string_view shown = box.textView(ctl.KeyRoom.Shown);
-  const size_t start = static_cast<size_t>(box.selStart());
-  const size_t length = static_cast<size_t>(box.selLength());
-  const mask::SeparatorChars seps(ctl);
+  const BoxRead read(ctl);
+  const std::u16string_view shown = read.Shown;
+  const size_t start = read.Start;
+  const size_t length = read.Length;
+  const mask::SeparatorChars& seps = read.Seps;
 
   if (length > 0 && length >= shown.size()) {
     ctl.EditBuffer = mask::ReverseString(ctl.Template);
@@ -261,15 +337,14 @@ void deleteKey(mask::Control& ctl, bool backward) {
 /// new number; over part of the text it first deletes that part as Delete does and then goes in
 /// at the caret that leaves.
 void typeDigit(mask::Control& ctl, char16_t digit) {
-  host::EditBox& box = ctl.txtNumber;
-  const std::u16string_view shown = box.textView(ctl.KeyRoom.Shown);
-  const size_t start = static_cast<size_t>(box.selStart());
-  const size_t length = static_cast<size_t>(box.selLength());
-  const mask::SeparatorChars seps(ctl);
+  const BoxRead read(ctl);
+  const std::u16string_view shown = read.Shown;
+  const size_t start = read.Start;
+  const size_t length = read.Length;
+  const mask::SeparatorChars& seps = read.Seps;
 
   if (shown.empty() || length >= shown.size()) {
-    const char16_t number[] = {digit};
-    mask::formatNumberInto(ctl, std::u16string_view(number, 1), ctl.EditBuffer);
+    mask::formatNumberInto(ctl, std::u16string_view(&digit, 1), ctl.EditBuffer);
     ctl.DecimalEntry = false;
     showEdit(ctl, integerEnd(ctl, seps, ctl.EditBuffer));
     return;
@@ -320,7 +395,7 @@ void txtNumber_KeyPress(mask::Control& ctl, int16_t& KeyAscii) {
   if (isDecimalKey(ctl, KeyAscii) && ctl.DecimalPlaces > 0) {
     ctl.DecimalEntry = true;
     const std::u16string_view shown = box.textView(ctl.KeyRoom.Shown);
-    const size_t end = mask::SeparatorChars(ctl).integerEnd(shown);
+    const size_t end = mask::SeparatorChars::of(ctl).integerEnd(shown);
     box.setSelStart(toInt32Checked(static_cast<int64_t>(end < shown.size() ? end + 1 : 0)));
     KeyAscii = 0;
     return;

@@ -209,7 +209,7 @@ void writeMask(Control& ctl, std::u16string_view NewMask) {
     // mask is in force; nothing reads them then.
     ctl.ReversedMask = std::move(compiled.ReversedMask);
     ctl.DecimalPlaces = compiled.DecimalPlaces;
-    const SeparatorChars seps(ctl);
+    const SeparatorChars seps = SeparatorChars::of(ctl);
     const std::u16string_view mapped = ctl.MappedMask;
     const auto integerEnd = static_cast<ptrdiff_t>(seps.integerEnd(mapped));
     ctl.IntegerPlaces =

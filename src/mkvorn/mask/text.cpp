@@ -36,7 +36,7 @@ std::u16string ReverseString(std::u16string_view text) {
 
 namespace {
 bool isSeparator(const State& state, char16_t ch) {
-  return SeparatorChars(state).isSeparator(ch);
+  return SeparatorChars::of(state).isSeparator(ch);
 }
 }  // namespace
 

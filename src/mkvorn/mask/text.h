@@ -42,11 +42,14 @@ class SeparatorChars {
         m_thousands(m_hasThousands ? thousands[0] : u'\0') {}
   /// The separators of a state record (anything with DecimalSep and ThousandsSep).
   template <class Record>
-  explicit SeparatorChars(const Record& state)
-      : SeparatorChars(state.DecimalSep, state.ThousandsSep) {}
+  static SeparatorChars of(const Record& state) {
+    return {state.DecimalSep, state.ThousandsSep};
+  }
 
   bool hasDecimal() const { return m_hasDecimal; }
   char16_t decimal() const { return m_decimal; }
+  bool hasThousands() const { return m_hasThousands; }
+  char16_t thousands() const { return m_thousands; }
   // The character is compared first: most characters are digits, which fail at once.
   bool isDecimal(char16_t ch) const { return ch == m_decimal && m_hasDecimal; }
   bool isSeparator(char16_t ch) const {

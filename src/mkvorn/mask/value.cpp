@@ -125,7 +125,7 @@ bool isRawForm(const Control& ctl, std::u16string_view value) {
 // at most one decimal separator, no more integer digits (leading zeros aside) than the mask's
 // integer positions and no more decimals than its places.
 bool isAmountDisplay(const Control& ctl, std::u16string_view value) {
-  const SeparatorChars seps(ctl);
+  const SeparatorChars seps = SeparatorChars::of(ctl);
   size_t integerDigits = 0;
   size_t decimals = 0;
   bool inDecimals = false;
@@ -334,7 +334,9 @@ Validity validity(const Control& ctl) {
   if (!isComplete(ctl)) {
     return Validity::Incomplete;
   }
-  if (ctl.NumericMode && ctl.ValMin <= ctl.ValMax) {
+  // ValMin and ValMax both 0, as a new control has them, set no range.
+  const bool ranged = ctl.ValMin <= ctl.ValMax && (ctl.ValMin != 0 || ctl.ValMax != 0);
+  if (ctl.NumericMode && ranged) {
     const double value = numericValue(ctl).value_or(0);
     if (value < ctl.ValMin) {
       return Validity::BelowMinimum;

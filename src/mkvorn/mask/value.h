@@ -43,7 +43,8 @@ std::optional<double> numericValue(const Control& ctl);
 /// numeric mode.
 void writeNumericValue(Control& ctl, double value);
 /// Whether the value is acceptable: complete, and in numeric mode within [ValMin, ValMax] when
-/// ValMin <= ValMax. Typing is never held back by the range.
+/// ValMin <= ValMax and they are not both 0 (a new control's, which set no range). Typing is
+/// never held back by the range.
 Validity validity(const Control& ctl);
 bool isValid(const Control& ctl);
 /// Whether every input position of a character mask is filled; always true in numeric mode and

@@ -79,7 +79,8 @@ class maskVorn {
   /// always).
   bool IsComplete() const;
   /// Whether the value is acceptable: complete, and in numeric mode within [ValMin, ValMax]
-  /// whenever ValMin <= ValMax. Typing is never held back by the range.
+  /// whenever ValMin <= ValMax and they are not both 0 (no range set). Typing is never held back
+  /// by the range.
   bool IsValid() const;
   /// Why the value is not acceptable (Incomplete, BelowMinimum, AboveMaximum), or Valid.
   mask::Validity validity() const;
