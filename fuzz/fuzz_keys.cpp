@@ -174,7 +174,7 @@ class KeystrokeCheck {
       : m_instance(instance),
         m_state(instance->state()),
         m_key(key),
-        m_seps(m_state),
+        m_seps(mkvorn::mask::SeparatorChars::of(m_state)),
         m_after(instance.activeBox().text()),
         m_selStart(instance.activeBox().selStart()),
         m_selLength(instance.activeBox().selLength()) {}
