@@ -127,6 +127,7 @@ DemoWindow::DemoWindow(json::Form form, std::filesystem::path path, const QStrin
   for (int i = 0; i < static_cast<int>(m_fields.size()); ++i) {
     connectField(i);
     showValues(i);
+    showValidity(i);
   }
   m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
     if (const int index = fieldOf(now); index >= 0 && index != m_fieldChoice->currentIndex()) {
@@ -191,9 +192,15 @@ QWidget* DemoWindow::buildSettings() {
   m_enabled = new QCheckBox(tr("Enabled"), box);
   m_valMin = new QDoubleSpinBox(box);
   m_valMax = new QDoubleSpinBox(box);
+  m_valMin->setObjectName(QStringLiteral("ValMin"));
+  m_valMax->setObjectName(QStringLiteral("ValMax"));
   for (QDoubleSpinBox* value : {m_valMin, m_valMax}) {
     value->setRange(-DBL_MAX, DBL_MAX);
     value->setDecimals(2);
+    value->setToolTip(
+        tr("A number outside ValMin to ValMax (a range unless ValMin is above "
+           "ValMax or both are 0) is typed as any other, but is not acceptable: the "
+           "field is framed in red once you leave it, and says why in its tool tip"));
   }
   auto* flags = new QHBoxLayout();
   flags->addWidget(m_enabled);
@@ -258,6 +265,11 @@ void DemoWindow::connectField(int index) {
   connect(widget, &W::Click, this, [this, index] { recordEvent(index, [](R& r) { r.Click(); }); });
   connect(widget, &W::DblClick, this,
           [this, index] { recordEvent(index, [](R& r) { r.DblClick(); }); });
+  connect(widget, &W::validityChanged, this, [this, index](bool acceptable) {
+    showValidity(index);
+    const QString reason = m_fields[static_cast<size_t>(index)].Widget->unacceptableReason();
+    logEvent(index, acceptable ? tr("acceptable") : tr("not acceptable: %1").arg(reason));
+  });
   connect(widget, &W::errorRaised, this,
           [this, index](int number, const QString& description, const QString& source) {
             const QString message =
@@ -300,6 +312,13 @@ void DemoWindow::showValues(int index) {
   }
   field.Text->setText(QStringLiteral("\"%1\"").arg(field.Widget->Text()));
   field.Raw->setText(QStringLiteral("\"%1\"").arg(field.Widget->GetText()));
+}
+
+void DemoWindow::showValidity(int index) {
+  // The reason changes with the limits too, not only when the value stops or starts being
+  // acceptable: settings applied show it afresh.
+  qt::MaskVornWidget* widget = m_fields[static_cast<size_t>(index)].Widget;
+  widget->setToolTip(widget->unacceptableReason());
 }
 
 void DemoWindow::selectField(int index) {
@@ -354,6 +373,7 @@ void DemoWindow::applySettings() {
     widget->ValMax(m_valMax->value());
   }
   showValues(index);
+  showValidity(index);
   selectField(index);
   if (!widget->lastError()) {
     m_status->setText(tr("%1: settings applied").arg(field.Name));

@@ -1,7 +1,8 @@
 // The Qt demo's window: a form of masked fields loaded from a form file, each field's Text and
 // GetText beside it, the events as they arrive, a panel that changes a field's mask, locale and
-// properties while the form runs, and saving the form back to its file (never to the example
-// in the source tree: the demo works on a copy).
+// properties while the form runs (ValMin and ValMax mark a value outside them as not acceptable,
+// with the reason as the field's tool tip), and saving the form back to its file (never to the
+// example in the source tree: the demo works on a copy).
 #pragma once
 
 #include "mkvorn/hosts/box/event_recorder.h"
@@ -83,6 +84,8 @@ class DemoWindow : public QWidget {
   void recordEvent(int index, const std::function<void(box::EventRecorder&)>& raise);
   void logEvent(int index, const QString& event);
   void showValues(int index);
+  /// The field's tool tip says why its value is not acceptable.
+  void showValidity(int index);
   void selectField(int index);
   void applySettings();
   int fieldOf(const QWidget* widget) const;

@@ -217,10 +217,39 @@ void LineEdit::showBackColor(host::Colour colour) {
   if (colour == m_shownBackColor) {
     return;
   }
-  QPalette shown = palette();
-  shown.setColor(QPalette::Base, toQColor(colour, QApplication::palette(this)));
-  setPalette(shown);
   m_shownBackColor = colour;
+  writeBackColor();
+}
+
+void LineEdit::writeBackColor() {
+  const QColor base = toQColor(m_shownBackColor, QApplication::palette(this));
+  QPalette shown = palette();
+  shown.setColor(QPalette::Base, base);
+  setPalette(shown);
+  if (!m_cueShown) {
+    return;
+  }
+  // A style sheet takes the place of the palette: it carries the colour itself.
+  setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #d0021b; border-radius: 2px; "
+                               "background-color: rgba(%1, %2, %3, %4); }")
+                    .arg(base.red())
+                    .arg(base.green())
+                    .arg(base.blue())
+                    .arg(base.alpha()));
+}
+
+void LineEdit::showInvalidCue(bool shown) {
+  if (shown == m_cueShown) {
+    return;
+  }
+  m_cueShown = shown;
+  if (shown) {
+    writeBackColor();
+    return;
+  }
+  // Qt gives back the palette from before the style sheet; the colour may have changed since.
+  setStyleSheet(QString());
+  writeBackColor();
 }
 
 void LineEdit::showPasswordChar(std::u16string_view passwordChar) {
@@ -416,6 +445,9 @@ void LineEdit::focusOutEvent(QFocusEvent* event) {
   // Leaving the box (but for a popup or another window) drops the selection.
   QLineEdit::focusOutEvent(event);
   takeEnds();
+  if (m_box != nullptr && m_box->m_owner != nullptr) {
+    m_box->m_owner->focusLeft(event->reason());
+  }
 }
 
 void LineEdit::contextMenuEvent(QContextMenuEvent* event) {
@@ -658,7 +690,8 @@ bool EditBox::historyKeyActs(int16_t KeyAscii) const {
 }
 
 bool EditBox::keyPressed(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
-  const std::vector<Keystroke> strokes = keystrokesOf(key, modifiers, text, locale());
+  const QChar decimalSep = m_owner != nullptr ? m_owner->keypadDecimal(*this) : QChar();
+  const std::vector<Keystroke> strokes = keystrokesOf(key, modifiers, text, locale(), decimalSep);
   bool taken = false;
   const QPointer<LineEdit> widget = m_view;
   for (const Keystroke& stroke : strokes) {

@@ -61,6 +61,10 @@ class LineEdit final : public QLineEdit {
   /// hidden or disabled in between and keeps the focus.
   void holdStates(bool hold) { m_statesHeld = hold; }
   bool statesHeld() const { return m_statesHeld; }
+  /// Frames the box in red, for a value that is not acceptable, or takes the frame away. The
+  /// frame is a style sheet of the line edit's, which keeps the box's colour as its background.
+  void showInvalidCue(bool shown);
+  bool invalidCueShown() const { return m_cueShown; }
 
   /// The context menu: Undo, Redo, Cut, Copy, Paste, Delete and Select All, each enabled only
   /// when it can act, and each done as its key does it (Ctrl+Z, Ctrl+Y, Ctrl+X, Ctrl+C, Ctrl+V,
@@ -93,6 +97,8 @@ class LineEdit final : public QLineEdit {
   // How the shown box looks, each written only when it differs from what the line edit shows.
   void showFont(const host::FontRef& font);
   void showBackColor(host::Colour colour);
+  /// Writes the colour shown into the palette, and into the style sheet while the frame shows.
+  void writeBackColor();
   void showPasswordChar(std::u16string_view passwordChar);
   /// Writes `text` with the caret at `caret`, together: the line edit reports one move of the
   /// caret, to where the box has it.
@@ -109,6 +115,7 @@ class LineEdit final : public QLineEdit {
   host::Font m_shownFont;
   host::Colour m_shownBackColor = host::kWindowBackground;
   std::u16string m_shownPasswordChar;
+  bool m_cueShown = false;
 };
 
 /// What a box asks of the widget that owns it.
@@ -120,6 +127,11 @@ class BoxOwner {
   /// Whether the undo key (26) or the redo key (25) would change the box now; the box cannot
   /// know, the control that keeps the edit history answers.
   virtual bool historyKeyActs(int16_t KeyAscii) const = 0;
+  /// The decimal separator that the keypad's decimal key types into `box`: the locale's while
+  /// `box` is the numeric box of a numeric mask, null in any other box (see keystrokesOf).
+  virtual QChar keypadDecimal(const EditBox& box) const = 0;
+  /// The focus left the line edit for `reason`.
+  virtual void focusLeft(Qt::FocusReason reason) = 0;
 
  protected:
   BoxOwner() = default;

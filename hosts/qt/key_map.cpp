@@ -70,6 +70,20 @@ bool isPrintable(QChar ch) {
   return ch.unicode() >= 0x20 && ch.unicode() != 0x7F;
 }
 
+/// In a numeric box (`decimalSep` not null) the keypad's decimal key is the decimal separator's
+/// key, whatever the layout prints on it ("." or ","): it types the locale's separator.
+std::optional<Keystroke> keypadDecimalStroke(Qt::KeyboardModifiers modifiers, const QString& text,
+                                             const host::Locale& locale, QChar decimalSep) {
+  const bool keypadDecimal = modifiers.testFlag(Qt::KeypadModifier) &&
+                             !modifiers.testAnyFlags(Qt::ControlModifier | Qt::AltModifier) &&
+                             text.size() == 1 &&
+                             (text.front() == QLatin1Char('.') || text.front() == QLatin1Char(','));
+  if (decimalSep.isNull() || !keypadDecimal) {
+    return std::nullopt;
+  }
+  return box::typing(decimalSep.unicode(), locale);
+}
+
 struct CommandEntry {
   QKeySequence::StandardKey Command;
   int16_t KeyAscii;
@@ -134,7 +148,11 @@ int16_t keyCodeOf(int key) {
 }
 
 std::vector<Keystroke> keystrokesOf(int key, Qt::KeyboardModifiers modifiers, const QString& text,
-                                    const host::Locale& locale) {
+                                    const host::Locale& locale, QChar decimalSep) {
+  if (const std::optional<Keystroke> decimal =
+          keypadDecimalStroke(modifiers, text, locale, decimalSep)) {
+    return {*decimal};
+  }
   const int16_t shift = shiftStateOf(modifiers);
   const int16_t keyCode = keyCodeOf(key);
   const bool ctrl = modifiers.testFlag(Qt::ControlModifier);

@@ -40,7 +40,12 @@ Keystroke commandKeystroke(int16_t KeyAscii);
 /// Ctrl+X, with or without Shift, keep their codes 3, 22 and 24 with the shift state held. Every
 /// other Ctrl or Alt combination, and every key that types nothing, gives a keystroke without a
 /// character. A key without a key code that types nothing gives no keystroke.
+///
+/// `decimalSep` is the locale's decimal separator while the box is the numeric box of a numeric
+/// mask, and null in any other box. There the keypad's decimal key (Qt::KeypadModifier with the
+/// text "." or ",", whichever the keyboard layout gives it) types the decimal separator, so that
+/// it sends the caret to the decimals as the separator's own key does; elsewhere it types its text.
 std::vector<Keystroke> keystrokesOf(int key, Qt::KeyboardModifiers modifiers, const QString& text,
-                                    const host::Locale& locale);
+                                    const host::Locale& locale, QChar decimalSep = QChar());
 
 }  // namespace mkvorn::qt

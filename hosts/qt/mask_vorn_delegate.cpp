@@ -6,13 +6,16 @@
 #include "mkvorn/hosts/qt/locales.h"
 #include "mkvorn/hosts/qt/mask_vorn_widget.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QToolTip>
 
 #include <algorithm>
 #include <exception>
+#include <initializer_list>
 #include <map>
 #include <utility>
 
@@ -125,6 +128,34 @@ QVariant storedValue(const Access& access, StoredValue stored) {
   return {};
 }
 
+/// Keeps an edit of an unacceptable value going: the editor's tool tip says why, and shows when
+/// `show` asks for it. False when the value is acceptable.
+bool refuseToCommit(MaskVornWidget& editor, bool show) {
+  if (editor.hasAcceptableInput()) {
+    return false;
+  }
+  const QString reason = editor.unacceptableReason();
+  editor.setToolTip(reason);
+  if (show) {
+    QToolTip::showText(editor.mapToGlobal(QPoint(0, editor.height())), reason, &editor);
+  }
+  return true;
+}
+
+/// Whether `event` presses one of `keys`.
+bool presses(const QEvent* event, std::initializer_list<int> keys) {
+  return event->type() == QEvent::KeyPress &&
+         std::find(keys.begin(), keys.end(), static_cast<const QKeyEvent*>(event)->key()) !=
+             keys.end();
+}
+
+/// Whether the focus is now outside `editor`: a focus that stays inside (a popup menu of the
+/// editor's) ends no edit.
+bool focusOutside(const QWidget& editor) {
+  const QWidget* focus = QApplication::focusWidget();
+  return focus == nullptr || (focus != &editor && !editor.isAncestorOf(focus));
+}
+
 }  // namespace
 
 /// Controls that only format, one per mask, on the locale of the view last drawn.
@@ -230,6 +261,12 @@ QWidget* MaskVornDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
   // The keys a box does not use (Enter, Escape) go on to the editor, where the view sees them;
   // the focus leaving a box for a widget outside the editor ends the edit.
   editor->activeBox()->installEventFilter(const_cast<MaskVornDelegate*>(this));
+  // The reason an edit was kept going goes with the value that made it.
+  connect(editor, &MaskVornWidget::validityChanged, editor, [editor](bool acceptable) {
+    if (acceptable) {
+      editor->setToolTip(QString());
+    }
+  });
   Q_EMIT editorCreated(editor, index);
   return editor;
 }
@@ -251,6 +288,10 @@ void MaskVornDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     QStyledItemDelegate::setModelData(editor, model, index);
     return;
   }
+  // An unacceptable value is never committed: the model keeps what it has.
+  if (!widget->hasAcceptableInput()) {
+    return;
+  }
   const WidgetAccess access(*widget);
   model->setData(index, storedValue(access, storedValueFor(index)), Qt::EditRole);
 }
@@ -268,11 +309,28 @@ bool MaskVornDelegate::eventFilter(QObject* watched, QEvent* event) {
   auto* box = qobject_cast<QLineEdit*>(watched);
   auto* editor = box != nullptr ? qobject_cast<MaskVornWidget*>(box->parentWidget()) : nullptr;
   if (editor == nullptr || box != editor->activeBox()) {
+    // An editor, as the view watches it. The focus leaving it on an unacceptable value keeps the
+    // edit open (the value stays for the user to correct, or Escape to drop) instead of ending it.
+    // Enter, which the box passes on once the control has seen it, ends none either.
+    auto* own = qobject_cast<MaskVornWidget*>(watched);
+    if (own != nullptr && presses(event, {Qt::Key_Return, Qt::Key_Enter}) &&
+        refuseToCommit(*own, true)) {
+      return true;
+    }
+    if (own != nullptr && event->type() == QEvent::FocusOut && focusOutside(*own) &&
+        refuseToCommit(*own,
+                       static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)) {
+      return false;
+    }
     return QStyledItemDelegate::eventFilter(watched, event);
   }
-  // A box of an editor. Its keys reach the editor, where the view's filter sees them. A box
-  // losing the focus is the editor losing it: the editor is told, and the view's filter on it
-  // (while the view still has it open) ends the edit unless the focus stays inside the editor.
+  // A box of an editor. Tab and Shift+Tab, which the view takes from the box itself, end no edit
+  // of an unacceptable value. The other keys reach the editor, where the view's filter sees them.
+  // A box losing the focus is the editor losing it: the editor is told, and the view's filter on
+  // it (while the view still has it open) ends the edit unless the focus stays inside the editor.
+  if (presses(event, {Qt::Key_Tab, Qt::Key_Backtab}) && refuseToCommit(*editor, true)) {
+    return true;
+  }
   if (event->type() == QEvent::FocusOut) {
     QFocusEvent editorFocusOut(QEvent::FocusOut, static_cast<QFocusEvent*>(event)->reason());
     QCoreApplication::sendEvent(editor, &editorFocusOut);

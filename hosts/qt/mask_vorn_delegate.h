@@ -20,6 +20,11 @@ class MaskVornWidget;
 /// What the model holds (per column, see StoredValue) is the raw value by default, GetText():
 /// "05032024" for a date under 99/99/9999, "125000" for 1.250,00 under #.##0,00. Editors and the
 /// view's display both take their separators from the view's locale.
+///
+/// An editor whose value is not acceptable (MaskVornWidget::hasAcceptableInput) commits nothing:
+/// setModelData leaves the model alone, and Enter, Tab, Shift+Tab and the focus leaving the
+/// editor keep the edit open, with the reason as the editor's tool tip ("Incomplete", "Below the
+/// minimum 10", "Above the maximum 100"). Escape drops the edit as ever.
 class MaskVornDelegate : public QStyledItemDelegate {
   Q_OBJECT
 

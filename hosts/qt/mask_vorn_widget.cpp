@@ -12,6 +12,8 @@
 
 #include <QEvent>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMetaMethod>
 #include <QResizeEvent>
 
 #include <exception>
@@ -29,36 +31,49 @@ namespace {
 constexpr QRect kTextBoxDesigned{0, 0, 161, 25};
 constexpr QRect kNumberBoxDesigned{0, 30, 161, 25};
 
+/// A limit as the shortest text that reads back as it, under the control's decimal separator.
+QString limitText(double limit, const mask::State& state) {
+  QString text = QString::number(limit, 'g', QLocale::FloatingPointShortest);
+  text.replace(QLatin1Char('.'), toQString(state.DecimalSep));
+  return text;
+}
+
 }  // namespace
 
-/// Hands the control's events to the widget's signals, arguments by reference.
-class ContainerEvents final : public host::EventSink {
- public:
-  explicit ContainerEvents(MaskVornWidget& owner) : m_owner(owner) {}
-
-  void Change() override { Q_EMIT m_owner.Change(); }
-  void KeyDown(int16_t& KeyCode, int16_t& Shift) override {
-    Q_EMIT m_owner.KeyDown(KeyCode, Shift);
-  }
-  void KeyPress(int16_t& KeyAscii) override { Q_EMIT m_owner.KeyPress(KeyAscii); }
-  void KeyUp(int16_t& KeyCode, int16_t& Shift) override { Q_EMIT m_owner.KeyUp(KeyCode, Shift); }
-  void MouseDown(int16_t& Button, int16_t& Shift, float& X, float& Y) override {
-    Q_EMIT m_owner.MouseDown(Button, Shift, X, Y);
-  }
-  void MouseMove(int16_t& Button, int16_t& Shift, float& X, float& Y) override {
-    Q_EMIT m_owner.MouseMove(Button, Shift, X, Y);
-  }
-  void MouseUp(int16_t& Button, int16_t& Shift, float& X, float& Y) override {
-    Q_EMIT m_owner.MouseUp(Button, Shift, X, Y);
-  }
-  void Click() override { Q_EMIT m_owner.Click(); }
-  void DblClick() override { Q_EMIT m_owner.DblClick(); }
-
- private:
-  MaskVornWidget& m_owner;
-};
-
 struct MaskVornWidget::Impl final : BoxOwner {
+  /// Hands the control's events to the widget's signals, arguments by reference. A change of
+  /// the text is noted first, so that a receiver of Change finds the widget up to date.
+  class Events final : public host::EventSink {
+   public:
+    explicit Events(Impl& impl) : m_impl(impl) {}
+
+    void Change() override {
+      m_impl.valueMayHaveChanged();
+      Q_EMIT m_impl.owner.Change();
+    }
+    void KeyDown(int16_t& KeyCode, int16_t& Shift) override {
+      Q_EMIT m_impl.owner.KeyDown(KeyCode, Shift);
+    }
+    void KeyPress(int16_t& KeyAscii) override { Q_EMIT m_impl.owner.KeyPress(KeyAscii); }
+    void KeyUp(int16_t& KeyCode, int16_t& Shift) override {
+      Q_EMIT m_impl.owner.KeyUp(KeyCode, Shift);
+    }
+    void MouseDown(int16_t& Button, int16_t& Shift, float& X, float& Y) override {
+      Q_EMIT m_impl.owner.MouseDown(Button, Shift, X, Y);
+    }
+    void MouseMove(int16_t& Button, int16_t& Shift, float& X, float& Y) override {
+      Q_EMIT m_impl.owner.MouseMove(Button, Shift, X, Y);
+    }
+    void MouseUp(int16_t& Button, int16_t& Shift, float& X, float& Y) override {
+      Q_EMIT m_impl.owner.MouseUp(Button, Shift, X, Y);
+    }
+    void Click() override { Q_EMIT m_impl.owner.Click(); }
+    void DblClick() override { Q_EMIT m_impl.owner.DblClick(); }
+
+   private:
+    Impl& m_impl;
+  };
+
   Impl(MaskVornWidget& widget, std::shared_ptr<const host::Locale> localeService)
       : owner(widget),
         locale(std::move(localeService)),
@@ -66,7 +81,7 @@ struct MaskVornWidget::Impl final : BoxOwner {
         view(new LineEdit(&widget)),
         txtText(*view, *locale, surface, Qt::AlignLeft),
         txtNumber(*view, *locale, surface, Qt::AlignRight),
-        events(widget) {}
+        events(*this) {}
 
   host::Site site() { return host::Site{surface, txtText, txtNumber, Label1, *locale}; }
 
@@ -76,10 +91,19 @@ struct MaskVornWidget::Impl final : BoxOwner {
   bool historyKeyActs(int16_t KeyAscii) const override {
     return KeyAscii == host::keys::kCtrlZ ? owner.isUndoAvailable() : owner.isRedoAvailable();
   }
+  QChar keypadDecimal(const EditBox& box) const override;
+  void focusLeft(Qt::FocusReason reason) override;
   void report(int number, const QString& description, const QString& source);
   /// Creates the control on the current locale and starts it with `bag` or its defaults.
   void start(host::PropertyBag* bag);
   void moveToLocale(std::shared_ptr<const host::Locale> next);
+  /// Takes the control apart and creates it again on `next`, with its settings and value.
+  void recreateOn(std::shared_ptr<const host::Locale> next);
+  /// The text, the mask, ValMin or ValMax may have changed: whether the value is acceptable is
+  /// looked at again once no operation of the control runs.
+  void valueMayHaveChanged();
+  /// Raises validityChanged when the value's acceptability changed, showing or clearing the cue.
+  void settleValidity();
   /// Moves to the widget's QLocale when the control follows it and its separators changed.
   void followWidgetLocale();
   /// The line edit shows the box the control types into (txtText while there is no control),
@@ -97,18 +121,28 @@ struct MaskVornWidget::Impl final : BoxOwner {
   QString localeName;
   // Whether the locale comes from the widget's QLocale.
   bool followsWidget = false;
+  // The acceptability last raised, and whether it may be out of date.
+  bool acceptable = true;
+  bool validityStale = false;
+  // Whether the focus has left the widget since it was created.
+  bool left = false;
   Surface surface;
   Label Label1;
   // The one line edit, a child of the widget, which shows the box in use.
   LineEdit* view;
   EditBox txtText;
   EditBox txtNumber;
-  ContainerEvents events;
+  Events events;
   // Declared last, so that it goes first: it holds references to everything above.
   std::optional<maskVorn> control;
   int depth = 0;
+  // Moves to another locale in progress: the control is rebuilt, its value in between means
+  // nothing.
+  int moving = 0;
   std::shared_ptr<const host::Locale> pendingLocale;
   std::optional<ErrorInfo> lastError;
+  const QMetaMethod validityChangedSignal =
+      QMetaMethod::fromSignal(&MaskVornWidget::validityChanged);
 };
 
 bool MaskVornWidget::Impl::run(const std::function<void()>& operation) {
@@ -136,6 +170,9 @@ bool MaskVornWidget::Impl::run(const std::function<void()>& operation) {
     // A move to another locale asked for inside a handler waits until no handler runs.
     if (pendingLocale != nullptr) {
       moveToLocale(std::exchange(pendingLocale, nullptr));
+    }
+    if (validityStale) {
+      settleValidity();
     }
   }
   return done;
@@ -172,6 +209,13 @@ void MaskVornWidget::Impl::moveToLocale(std::shared_ptr<const host::Locale> next
     pendingLocale = std::move(next);
     return;
   }
+  ++moving;
+  recreateOn(std::move(next));
+  --moving;
+  valueMayHaveChanged();
+}
+
+void MaskVornWidget::Impl::recreateOn(std::shared_ptr<const host::Locale> next) {
   box::MemoryPropertyBag saved;
   std::optional<std::u16string> raw;
   // The display keeps its shape in the new locale (only the separators differ), so the caret
@@ -207,6 +251,55 @@ void MaskVornWidget::Impl::moveToLocale(std::shared_ptr<const host::Locale> next
       control->activeBox().setSelStart(caret);
     });
   }
+}
+
+void MaskVornWidget::Impl::valueMayHaveChanged() {
+  validityStale = true;
+  settleValidity();
+}
+
+void MaskVornWidget::Impl::settleValidity() {
+  // An operation in progress settles when it ends; so does a move to another locale.
+  if (depth > 0 || moving > 0) {
+    return;
+  }
+  // While the user types into a widget that shows no cue, and no receiver follows
+  // validityChanged, nothing depends on the outcome: it is worked out when the focus leaves.
+  if (!view->invalidCueShown() && view->hasFocus() &&
+      !owner.isSignalConnected(validityChangedSignal)) {
+    return;
+  }
+  validityStale = false;
+  const bool now = owner.hasAcceptableInput();
+  if (now == acceptable) {
+    return;
+  }
+  acceptable = now;
+  // An acceptable value clears the cue at once; an unacceptable one shows it only in a widget the
+  // user has left and is not typing into.
+  view->showInvalidCue(!now && left && !view->hasFocus());
+  Q_EMIT owner.validityChanged(now);
+}
+
+void MaskVornWidget::Impl::focusLeft(Qt::FocusReason reason) {
+  // A popup (the context menu) or another window takes the focus only for a while: the user is
+  // still in the field.
+  if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) {
+    return;
+  }
+  left = true;
+  if (validityStale) {
+    settleValidity();
+  }
+  view->showInvalidCue(!acceptable);
+}
+
+QChar MaskVornWidget::Impl::keypadDecimal(const EditBox& box) const {
+  if (!control.has_value() || &box != &txtNumber || !control->state().NumericMode) {
+    return {};
+  }
+  const std::u16string& separator = control->state().DecimalSep;
+  return separator.size() == 1 ? QChar(separator.front()) : QChar();
 }
 
 void MaskVornWidget::Impl::followWidgetLocale() {
@@ -279,6 +372,9 @@ MaskVornWidget::MaskVornWidget(std::shared_ptr<const host::Locale> locale, host:
         // their outcome when they end), may have changed the box in use.
         if (d->depth == 0) {
           d->showActiveBox();
+        }
+        if (name == u"Text" || name == u"Mask" || name == u"ValMin" || name == u"ValMax") {
+          d->valueMayHaveChanged();
         }
         Q_EMIT propertyChanged(toQString(name));
       },
@@ -423,6 +519,32 @@ void MaskVornWidget::setValue(const QVariant& value) {
 
 bool MaskVornWidget::isComplete() const {
   return d->control.has_value() && d->control->IsComplete();
+}
+
+bool MaskVornWidget::hasAcceptableInput() const {
+  return !d->control.has_value() || d->control->IsValid();
+}
+
+QString MaskVornWidget::unacceptableReason() const {
+  if (!d->control.has_value()) {
+    return {};
+  }
+  const maskVorn& control = *d->control;
+  switch (control.validity()) {
+    case mask::Validity::Valid:
+      return {};
+    case mask::Validity::Incomplete:
+      return tr("Incomplete");
+    case mask::Validity::BelowMinimum:
+      return tr("Below the minimum %1").arg(limitText(control.ValMin(), control.state()));
+    case mask::Validity::AboveMaximum:
+      return tr("Above the maximum %1").arg(limitText(control.ValMax(), control.state()));
+  }
+  return {};
+}
+
+bool MaskVornWidget::showsInvalidCue() const {
+  return d->view->invalidCueShown();
 }
 
 bool MaskVornWidget::isUndoAvailable() const {

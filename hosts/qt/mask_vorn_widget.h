@@ -54,6 +54,7 @@ class MaskVornWidget : public QWidget {
   Q_PROPERTY(bool Locked READ Locked WRITE Locked)
   // The number shown, for applications; Text is what a form saves.
   Q_PROPERTY(QVariant value READ value WRITE setValue NOTIFY Change DESIGNABLE false STORED false)
+  Q_PROPERTY(bool acceptableInput READ hasAcceptableInput NOTIFY validityChanged STORED false)
   // The container's side: set by the container, never saved with a form.
   Q_PROPERTY(bool userMode READ userMode WRITE setUserMode DESIGNABLE false)
   Q_PROPERTY(QString scaleUnits READ scaleUnits WRITE setScaleUnits DESIGNABLE false)
@@ -109,6 +110,21 @@ class MaskVornWidget : public QWidget {
   /// True when every input position of a character mask is filled; always under a numeric mask
   /// and in plain entry.
   Q_INVOKABLE bool isComplete() const;
+  /// Whether the value is acceptable: every input position of a character mask filled, and
+  /// under a numeric mask the number within [ValMin, ValMax] whenever ValMin <= ValMax and they
+  /// are not both 0 (no range set). Typing is never held back by the range; an unacceptable value
+  /// is shown as such once the focus has left the widget (see showsInvalidCue).
+  bool hasAcceptableInput() const;
+  /// Why the value is not acceptable, in a few words: "Incomplete", "Below the minimum 10,5",
+  /// "Above the maximum 100" (the limit as the shortest number that reads back as it, under the
+  /// control's decimal separator); empty when the value is acceptable.
+  QString unacceptableReason() const;
+  /// Whether the line edit shows the value as unacceptable, with a red frame. The frame appears
+  /// when the focus leaves the widget on an unacceptable value, or when the value of a widget the
+  /// focus has left before becomes unacceptable while it has no focus, and goes as soon as the
+  /// value is acceptable; never while the user types a value for the first time. The line edit's
+  /// style sheet is the widget's to set.
+  bool showsInvalidCue() const;
   /// Whether undo() (redo()) would change the text now: there is a step to undo (redo) and the
   /// control is not locked.
   Q_INVOKABLE bool isUndoAvailable() const;
@@ -203,6 +219,10 @@ class MaskVornWidget : public QWidget {
   void propertyChanged(const QString& name);
   /// An error ended an operation of the control.
   void errorRaised(int number, const QString& description, const QString& source);
+  /// hasAcceptableInput() changed to `acceptable`: raised once per change, when the operation
+  /// that changed it (a key, a new text, mask, ValMin or ValMax, a move to another locale) is
+  /// over.
+  void validityChanged(bool acceptable);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

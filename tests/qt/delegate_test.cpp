@@ -159,6 +159,65 @@ TEST_F(OrderLinesFixture, EscapeKeepsTheModelAndLeavingTheCellCommits) {
   EXPECT_EQ(view->currentIndex(), model.index(0, kDate));
 }
 
+// An unacceptable value is never committed: Enter, Tab and the focus leaving keep the editor open
+// with the reason as its tool tip, and the model keeps its value until the value is put right.
+TEST_F(OrderLinesFixture, UnacceptableValueKeepsTheEditorOpen) {
+  QObject::connect(&delegate, &MaskVornDelegate::editorCreated,
+                   [](MaskVornWidget* editor, const QModelIndex& index) {
+                     if (index.column() == kAmount) {
+                       editor->ValMin(10.5);
+                       editor->ValMax(100);
+                     }
+                   });
+  ASSERT_TRUE(showTable());
+  MaskVornWidget* editor = edit(0, kAmount);
+  ASSERT_NE(editor, nullptr);
+  const QModelIndex cell = model.index(0, kAmount);
+  QTest::keyClick(window.windowHandle(), Qt::Key_Delete);
+  type(u"500");
+  int entersSeen = 0;
+  QObject::connect(editor, &MaskVornWidget::KeyPress,
+                   [&entersSeen](int16_t& KeyAscii) { entersSeen += KeyAscii == 13 ? 1 : 0; });
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Tab}) {
+    SCOPED_TRACE(key);
+    editor->SetFocus();
+    QTest::keyClick(window.windowHandle(), key);
+    QApplication::processEvents();
+    EXPECT_EQ(view->indexWidget(cell), editor) << "the editor is closed";
+    EXPECT_EQ(value(0, kAmount), QVariant(1250.5));
+    EXPECT_EQ(editor->toolTip(), QStringLiteral("Above the maximum 100"));
+  }
+  EXPECT_EQ(entersSeen, 1) << "the control sees the Enter that commits nothing";
+  other->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(view->indexWidget(cell), editor);
+  EXPECT_TRUE(editor->showsInvalidCue());
+  editor->Text(QStringLiteral("5,00"));
+  delegate.setModelData(editor, &model, cell);
+  EXPECT_EQ(value(0, kAmount), QVariant(1250.5));
+
+  editor->SetFocus();
+  QTest::keyClick(window.windowHandle(), Qt::Key_Return);
+  EXPECT_EQ(editor->toolTip(), QStringLiteral("Below the minimum 10,5"));
+  QTest::keyClick(window.windowHandle(), Qt::Key_Home);
+  type(u"5");
+  EXPECT_EQ(editor->toolTip(), QString()) << "the reason goes with the value";
+  QTest::keyClick(window.windowHandle(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(value(0, kAmount), QVariant(55.0));
+  EXPECT_EQ(view->indexWidget(cell), nullptr);
+
+  // A date is acceptable when complete.
+  editor = edit(0, kDate);
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClick(window.windowHandle(), Qt::Key_End);
+  QTest::keyClick(window.windowHandle(), Qt::Key_Backspace);
+  QTest::keyClick(window.windowHandle(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(editor->toolTip(), QStringLiteral("Incomplete"));
+  EXPECT_EQ(value(0, kDate), QVariant(QStringLiteral("05032024")));
+}
+
 // What an edit writes: the raw value, the displayed text, or the number, read back the same way.
 TEST_F(OrderLinesFixture, StoredValueKinds) {
   struct Case {

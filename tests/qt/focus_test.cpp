@@ -1,11 +1,16 @@
 // The control widget in a form of other widgets: a label's buddy shortcut, Tab and Shift+Tab
-// stopping once at the control, and a disabled control passed over.
+// stopping once at the control, a disabled control passed over, and an unacceptable value shown
+// once the focus has left the control.
 #include "mkvorn/hosts/qt/mask_vorn_widget.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "qt_support.h"
 
@@ -115,6 +120,86 @@ TEST_F(FormFixture, DisabledControlIsPassedOver) {
   EXPECT_EQ(widget->focusPolicy(), Qt::StrongFocus);
   QTest::keyClick(window(), Qt::Key_D, Qt::AltModifier);
   EXPECT_EQ(QApplication::focusWidget(), widget->activeBox());
+}
+
+// validityChanged is raised once each time the value becomes acceptable or not, whatever made it
+// (a key, ValMax, a mask), and never by a move to another locale, which keeps the value. The cue
+// waits until the user has left the control: it is not shown while a value is typed, and it goes
+// as soon as the value is acceptable.
+TEST_F(FormFixture, UnacceptableValueShownOnceTheFocusHasLeft) {
+  namespace qtt = mkvorn::qt_testing;
+  widget->Mask(QStringLiteral("##0"));
+  widget->ValMax(100);
+  QSignalSpy flips(widget, &MaskVornWidget::validityChanged);
+  const auto raised = [&flips] {
+    std::vector<bool> acceptable;
+    for (const QList<QVariant>& flip : flips) {
+      acceptable.push_back(flip.at(0).toBool());
+    }
+    return acceptable;
+  };
+  ASSERT_TRUE(showForm());
+  before->setFocus();
+  QTest::keyClick(window(), Qt::Key_Tab);
+  qtt::typeOnWindow(window(), u"500");
+  EXPECT_FALSE(widget->hasAcceptableInput());
+  EXPECT_EQ(raised(), std::vector<bool>({false}));
+  EXPECT_FALSE(widget->showsInvalidCue()) << "shown while the value is typed";
+
+  QTest::keyClick(window(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), after);
+  EXPECT_FALSE(widget->property("acceptableInput").toBool());
+  EXPECT_EQ(raised(), std::vector<bool>({false}));
+  EXPECT_TRUE(widget->showsInvalidCue());
+  EXPECT_FALSE(widget->activeBox()->styleSheet().isEmpty());
+
+  // Back in the control the cue stays until the value is acceptable; typing it wrong again
+  // shows nothing until the focus leaves.
+  QTest::keyClick(window(), Qt::Key_Backtab, Qt::ShiftModifier);
+  qtt::typeOnWindow(window(), std::u16string{qtt::kEnd, u'\b'});
+  EXPECT_EQ(widget->Text(), QStringLiteral("50"));
+  EXPECT_FALSE(widget->showsInvalidCue());
+  EXPECT_TRUE(widget->activeBox()->styleSheet().isEmpty());
+  qtt::typeOnWindow(window(), u"0");
+  EXPECT_FALSE(widget->showsInvalidCue());
+  EXPECT_EQ(raised(), std::vector<bool>({false, true, false}));
+
+  // Changes made while the focus is elsewhere show at once.
+  after->setFocus();
+  EXPECT_TRUE(widget->showsInvalidCue());
+  widget->ValMax(1000);
+  EXPECT_FALSE(widget->showsInvalidCue());
+  widget->setSeparators(QStringLiteral(","), QStringLiteral("."));
+  widget->Mask(QStringLiteral("99/99/9999"));
+  EXPECT_TRUE(widget->showsInvalidCue()) << "an empty date is incomplete";
+  EXPECT_EQ(raised(), std::vector<bool>({false, true, false, true, false}));
+}
+
+// With no receiver of validityChanged, a value typed wrong is framed as well once the focus
+// leaves. The red frame keeps the control's colour as the box's background, a colour given while
+// the frame shows too.
+TEST_F(FormFixture, InvalidCueWithoutReceiversKeepsTheBackColor) {
+  const QColor yellow(255, 255, 160);
+  const QColor green(200, 255, 200);
+  widget->Mask(QStringLiteral("99/99/9999"));
+  widget->Text(QStringLiteral("05/03/2024"));
+  widget->BackColor(yellow);
+  ASSERT_TRUE(showForm());
+  widget->SetFocus();
+  mkvorn::qt_testing::typeOnWindow(window(), std::u16string{mkvorn::qt_testing::kEnd, u'\b'});
+  EXPECT_FALSE(widget->showsInvalidCue());
+  after->setFocus();
+  ASSERT_TRUE(widget->showsInvalidCue()) << "05/03/202_ is incomplete";
+  const auto background = [this] {
+    QLineEdit* box = widget->activeBox();
+    return box->grab().toImage().pixelColor(box->width() - 6, box->height() / 2).name();
+  };
+  EXPECT_EQ(background(), yellow.name());
+  widget->BackColor(green);
+  EXPECT_EQ(background(), green.name());
+  widget->Text(QStringLiteral("05/03/2024"));
+  EXPECT_FALSE(widget->showsInvalidCue());
+  EXPECT_EQ(background(), green.name());
 }
 
 }  // namespace

@@ -109,6 +109,34 @@ TEST_P(KeyMapTest, GivesKeystrokes) {
 
 INSTANTIATE_TEST_SUITE_P(Table, KeyMapTest, testing::ValuesIn(kCases), caseName);
 
+// In a numeric box the keypad's decimal key types the locale's decimal separator, whichever of
+// "." and "," the layout gives it; elsewhere, and off the keypad, a key types its own text.
+TEST(KeyMapKeypad, DecimalKeyTypesTheSeparatorOfANumericBox) {
+  struct Case {
+    const char* Name;
+    int Key;
+    Qt::KeyboardModifiers Modifiers;
+    QString Text;
+    QChar DecimalSep;
+    Keystroke Stroke;
+  };
+  constexpr auto kKeypad = Qt::KeypadModifier;
+  const Case cases[] = {
+      {"PointUnderComma", Qt::Key_Period, kKeypad, ".", QLatin1Char(','), {188, 0, 44}},
+      {"CommaUnderPoint", Qt::Key_Comma, kKeypad, ",", QLatin1Char('.'), {190, 0, 46}},
+      {"CommaUnderComma", Qt::Key_Comma, kKeypad, ",", QLatin1Char(','), {188, 0, 44}},
+      {"TextBox", Qt::Key_Period, kKeypad, ".", QChar(), {190, 0, 46}},
+      {"MainKeyboard", Qt::Key_Period, kNone, ".", QLatin1Char(','), {190, 0, 46}},
+      {"KeypadDigit", Qt::Key_5, kKeypad, "5", QLatin1Char(','), {53, 0, 53}},
+  };
+  const mkvorn::box::FixedLocale locale(u",", u".");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(keystrokesOf(c.Key, c.Modifiers, c.Text, locale, c.DecimalSep),
+              std::vector<Keystroke>{c.Stroke});
+  }
+}
+
 // Every key sequence the platform binds to an editing command gives that command's keystroke,
 // its letter with Ctrl: Ctrl+Shift+Z or Alt+Backspace for undo and redo, Shift+Insert for paste,
 // Shift+Delete for cut, wherever Qt's conventions for the platform say so.

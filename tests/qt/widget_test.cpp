@@ -417,6 +417,21 @@ TEST_F(WidgetFixture, ValueAndCompleteness) {
   EXPECT_EQ(errors.back()[0].toInt(), mkvorn::kErrInvalidPropertyValue);
 }
 
+// The keypad's decimal key sends the caret to the decimals under either layout's label for it.
+TEST_F(WidgetFixture, KeypadDecimalKeyGoesToTheDecimals) {
+  widget.Mask(QStringLiteral("#.##0,00"));
+  ASSERT_TRUE(qtt::showAndFocus(widget));
+  for (const char* label : {".", ","}) {
+    SCOPED_TRACE(label);
+    widget.Text(QString());
+    qtt::typeOnWindow(window(), u"12");
+    QTest::sendKeyEvent(QTest::Click, window(), label[0] == '.' ? Qt::Key_Period : Qt::Key_Comma,
+                        QString::fromLatin1(label), Qt::KeypadModifier);
+    qtt::typeOnWindow(window(), u"50");
+    EXPECT_EQ(widget.Text(), QStringLiteral("12,50"));
+  }
+}
+
 // Errors end the operation they happen in and are reported; they never reach Qt's event loop.
 TEST_F(WidgetFixture, ErrorsStayInsideTheWidget) {
   QSignalSpy errors(&widget, &MaskVornWidget::errorRaised);

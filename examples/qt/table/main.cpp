@@ -1,7 +1,8 @@
 // Order lines in a table: quantity, delivery date and amount are typed into the control (double
 // click or F2 on a cell) and shown through the same masks. The model keeps numbers for quantity
 // and amount and the raw value for the date. With --once the window is shown, one cell is edited
-// from code and the program ends (a check that it builds, links and starts).
+// from code, an amount beyond the limit refused, and the program ends (a check that it builds,
+// links and starts).
 #include "mkvorn/hosts/qt/mask_vorn_delegate.h"
 #include "mkvorn/hosts/qt/mask_vorn_widget.h"
 
@@ -41,11 +42,13 @@ int main(int argc, char** argv) {
   delegate.setColumnMask(kQuantity, QStringLiteral("#.##0"), Stored::Number);
   delegate.setColumnMask(kDate, QStringLiteral("99/99/9999"));
   delegate.setColumnMask(kAmount, QStringLiteral("#.##0,00"), Stored::Number);
-  // Each editor can be set up further as it opens: here amounts are limited.
+  // Each editor can be set up further as it opens: here amounts are limited to 5.000,00. A
+  // larger amount is typed as any other, but the editor does not commit it: it stays open with
+  // the reason as its tool tip until the amount is put right, or Escape drops the edit.
   QObject::connect(&delegate, &mkvorn::qt::MaskVornDelegate::editorCreated,
                    [](mkvorn::qt::MaskVornWidget* editor, const QModelIndex& index) {
                      if (index.column() == kAmount) {
-                       editor->ValMax(99999.99);
+                       editor->ValMax(5000);
                      }
                    });
 
@@ -65,6 +68,12 @@ int main(int argc, char** argv) {
     view.edit(amount);
     auto* editor = qobject_cast<mkvorn::qt::MaskVornWidget*>(view.indexWidget(amount));
     if (editor == nullptr || editor->Text() != QStringLiteral("89,90")) {
+      return 1;
+    }
+    // An amount beyond the limit is not committed; one within it is.
+    editor->SetText(QStringLiteral("600000"));
+    delegate.setModelData(editor, &lines, amount);
+    if (lines.data(amount).toDouble() != 89.9) {
       return 1;
     }
     editor->SetText(QStringLiteral("123456"));

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -51,6 +52,41 @@ TEST(DemoWindowTest, PasswordKeysAreListedWithoutTheirCodes) {
     }
   }
   EXPECT_TRUE(lines.contains(QStringLiteral("Amount  KeyPress(55)"))) << all.toStdString();
+}
+
+// The settings panel's ValMax limits the field: an amount above it is not acceptable, which the
+// events pane lists and the field's tool tip explains, until a higher limit takes it back.
+TEST(DemoWindowTest, LimitsMakeTheAmountUnacceptable) {
+  const std::filesystem::path path =
+      std::filesystem::path(MKVORN_SOURCE_DIR) / "examples/forms/order.json";
+  mkvorn::demo::DemoWindow window(mkvorn::json::FormFile::load(path), path,
+                                  QStringLiteral("de_DE"));
+  auto* amount = window.findChild<mkvorn::qt::MaskVornWidget*>(QStringLiteral("Amount"));
+  auto* valMax = window.findChild<QDoubleSpinBox*>(QStringLiteral("ValMax"));
+  QPushButton* apply = nullptr;
+  for (QPushButton* button : window.findChildren<QPushButton*>()) {
+    apply = button->text() == QStringLiteral("&Apply") ? button : apply;
+  }
+  ASSERT_NE(amount, nullptr);
+  ASSERT_NE(valMax, nullptr);
+  ASSERT_NE(apply, nullptr);
+  for (QComboBox* box : window.findChildren<QComboBox*>()) {
+    if (!box->isEditable()) {
+      box->setCurrentText(QStringLiteral("Amount"));
+    }
+  }
+  ASSERT_TRUE(amount->hasAcceptableInput()) << "1.250,00 within 0 to 9.999,99";
+
+  valMax->setValue(1000);
+  apply->click();
+  EXPECT_FALSE(amount->hasAcceptableInput());
+  EXPECT_EQ(amount->toolTip(), QStringLiteral("Above the maximum 1000"));
+  EXPECT_TRUE(eventLines(window).contains(
+      QStringLiteral("Amount  not acceptable: Above the maximum 1000")));
+  valMax->setValue(2000);
+  apply->click();
+  EXPECT_EQ(amount->toolTip(), QString());
+  EXPECT_EQ(eventLines(window).back(), QStringLiteral("Amount  acceptable"));
 }
 
 // A setting that a control refuses stops the loading with the control and the setting named;
