@@ -431,8 +431,19 @@ bool DemoWindow::saveForm(json::OnConflict conflicts) {
     m_status->setText(QString::fromStdString(failure.what()));
     return false;
   }
-  m_status->setText(hasPasswords ? tr("Saved %1 (password fields are not saved)").arg(path)
-                                 : tr("Saved %1").arg(path));
+  QString saved = hasPasswords ? tr("Saved %1 (password fields are not saved)").arg(path)
+                               : tr("Saved %1").arg(path);
+  // Values that are not acceptable are saved as they are, and named.
+  QStringList unacceptable;
+  for (const Field& field : m_fields) {
+    if (field.Widget->isEnabled() && !field.Widget->hasAcceptableInput()) {
+      unacceptable << tr("%1 (%2)").arg(field.Name, field.Widget->unacceptableReason().toLower());
+    }
+  }
+  if (!unacceptable.isEmpty()) {
+    saved += tr(". Not acceptable: %1").arg(unacceptable.join(QStringLiteral(", ")));
+  }
+  m_status->setText(saved);
   return true;
 }
 

@@ -177,6 +177,18 @@ TEST_F(DemoSaveTest, PasswordIsNotSaved) {
       << window->status().toStdString();
 }
 
+// A value that is not acceptable is saved as it is, and the status names it.
+TEST_F(DemoSaveTest, UnacceptableValuesAreSavedAndNamed) {
+  auto window = openWindow();
+  auto* date = window->findChild<mkvorn::qt::MaskVornWidget*>(QStringLiteral("OrderDate"));
+  ASSERT_NE(date, nullptr);
+  date->SetText(QStringLiteral("0503"));
+  ASSERT_TRUE(window->save());
+  EXPECT_EQ(json::FormFile::load(m_file).find("OrderDate")->Properties["Text"], "05/03/____");
+  EXPECT_TRUE(window->status().contains(QStringLiteral("Not acceptable: OrderDate (incomplete)")))
+      << window->status().toStdString();
+}
+
 // A field moved to another locale shows its amount with that locale's separators; the file keeps
 // the amount under the form's, so that it comes back as the same number.
 TEST_F(DemoSaveTest, FieldInAnotherLocaleSavesTheSameNumber) {
