@@ -61,12 +61,8 @@ void EditModel::setEnds(int32_t anchor, int32_t caret) {
   m_caret = caret;
 }
 
-void EditModel::setSelStart(int32_t start) {
-  if (start < 0) {
-    raiseError(kErrInvalidPropertyValue);
-  }
-  m_anchor = std::min(start, lengthOf(m_text));
-  m_caret = m_anchor;
+void EditModel::refuseNegative() {
+  raiseError(kErrInvalidPropertyValue);
 }
 
 void EditModel::setSelLength(int32_t length) {

@@ -61,7 +61,13 @@ class EditModel {
   int32_t caret() const { return m_caret; }
   int32_t selStart() const { return std::min(m_anchor, m_caret); }
   /// Places the caret; error 380 for a negative value; a value past the end means the end.
-  void setSelStart(int32_t start);
+  void setSelStart(int32_t start) {
+    if (start < 0) {
+      refuseNegative();
+    }
+    m_anchor = std::min(start, static_cast<int32_t>(m_text.size()));
+    m_caret = m_anchor;
+  }
   int32_t selLength() const { return std::abs(m_caret - m_anchor); }
   /// Selects from the selection start; error 380 for a negative value; cut to the text.
   void setSelLength(int32_t length);
@@ -102,6 +108,9 @@ class EditModel {
   void moveCaret(int32_t position, bool extend);
 
  private:
+  /// Raises error 380 for a negative position or length.
+  [[noreturn]] static void refuseNegative();
+
   const host::Locale* m_locale;
   ClipboardAccess& m_clipboard;
   std::u16string m_text;

@@ -48,16 +48,17 @@ constexpr size_t kBlock = 16;
 size_t countSeparators(const mask::SeparatorChars& seps, std::u16string_view text) {
   const char16_t decimal = seps.decimal();
   const char16_t thousands = seps.thousands();
-  const bool hasDecimal = seps.hasDecimal();
-  const bool hasThousands = seps.hasThousands();
+  // A separator the locale lacks matches with no weight.
+  const auto decimalWeight = static_cast<uint16_t>(seps.hasDecimal() ? 1 : 0);
+  const auto thousandsWeight = static_cast<uint16_t>(seps.hasThousands() ? 1 : 0);
   size_t count = 0;
   size_t i = 0;
   for (; i + kBlock <= text.size(); i += kBlock) {
     uint16_t inBlock = 0;
     for (size_t j = i; j < i + kBlock; ++j) {
       const char16_t ch = text[j];
-      inBlock += static_cast<uint16_t>(((ch == decimal) & hasDecimal) |
-                                       ((ch == thousands) & hasThousands));
+      inBlock += static_cast<uint16_t>((static_cast<uint16_t>(ch == decimal) & decimalWeight) |
+                                       (static_cast<uint16_t>(ch == thousands) & thousandsWeight));
     }
     count += inBlock;
   }
@@ -67,18 +68,13 @@ size_t countSeparators(const mask::SeparatorChars& seps, std::u16string_view tex
   return count;
 }
 
-/// Where the integer part of `text` ends: at its decimal separator, or at its end without one.
-/// A display of the mask has its decimals at its end, which is looked at first.
-size_t integerEnd(const mask::Control& ctl, const mask::SeparatorChars& seps,
-                  std::u16string_view text) {
-  const auto places = static_cast<size_t>(ctl.DecimalPlaces);
-  if (text.size() > places && seps.isDecimal(text[text.size() - places - 1])) {
-    return text.size() - places - 1;
-  }
+/// The index of the first decimal separator of `text`, or its length when there is none
+/// (SeparatorChars::integerEnd), for a text of at least kBlock characters: blocks without one
+/// are passed whole.
+size_t firstDecimalInBlocks(const mask::SeparatorChars& seps, std::u16string_view text) {
   if (!seps.hasDecimal()) {
     return text.size();
   }
-  // The first decimal separator; blocks without one are passed whole.
   size_t i = 0;
   for (; i + kBlock <= text.size(); i += kBlock) {
     uint16_t found = 0;
@@ -92,18 +88,44 @@ size_t integerEnd(const mask::Control& ctl, const mask::SeparatorChars& seps,
   return i + seps.integerEnd(text.substr(i));
 }
 
+/// Where the integer part of `text` ends: at its decimal separator, or at its end without one.
+/// A display of the mask has its decimals at its end, which is looked at first.
+inline size_t integerEnd(const mask::Control& ctl, const mask::SeparatorChars& seps,
+                         std::u16string_view text) {
+  const auto places = static_cast<size_t>(ctl.DecimalPlaces);
+  if (text.size() > places && seps.isDecimal(text[text.size() - places - 1])) {
+    return text.size() - places - 1;
+  }
+  return text.size() < kBlock ? seps.integerEnd(text) : firstDecimalInBlocks(seps, text);
+}
+
+/// caretBeforeIntegerDigits from `caret`, the end of the integer part, for kBlock digits or more:
+/// each step passes as many characters as digits are left to pass, and the separators among
+/// them are digits still to pass.
+size_t caretBeforeManyDigits(const mask::SeparatorChars& seps, std::u16string_view display,
+                             size_t caret, size_t digits) {
+  while (digits >= kBlock && caret >= kBlock) {
+    const size_t stretch = std::min(digits, caret);
+    caret -= stretch;
+    digits -= stretch - countSeparators(seps, display.substr(caret, stretch));
+  }
+  while (digits > 0 && caret > 0) {
+    --caret;
+    if (!seps.isSeparator(display[caret])) {
+      --digits;
+    }
+  }
+  return caret;
+}
+
 /// The caret right before the last `digits` digits of the integer part of `display`, counted
 /// leftwards from the decimal separator; at the separator (the end of a display without one)
 /// for none, and at the start when the integer part holds fewer.
 size_t caretBeforeIntegerDigits(const mask::Control& ctl, const mask::SeparatorChars& seps,
                                 std::u16string_view display, size_t digits) {
   size_t caret = integerEnd(ctl, seps, display);
-  // Many digits go a stretch at a time: each step passes as many characters as digits are left
-  // to pass, and the separators among them are digits still to pass.
-  while (digits >= kBlock && caret >= kBlock) {
-    const size_t stretch = std::min(digits, caret);
-    caret -= stretch;
-    digits -= stretch - countSeparators(seps, display.substr(caret, stretch));
+  if (digits >= kBlock) {
+    return caretBeforeManyDigits(seps, display, caret, digits);
   }
   while (digits > 0 && caret > 0) {
     --caret;
@@ -151,6 +173,51 @@ void deleteRange(mask::Control& ctl, const mask::SeparatorChars& seps, std::u16s
   }
 }
 
+/// The digits of an integer part: the zeros that lead them (up to the first significant digit,
+/// at FirstSignificant), the significant ones, and how many of all stand right of a caret.
+struct IntegerDigits {
+  size_t FirstSignificant = 0;
+  size_t LeadingZeros = 0;
+  size_t Significant = 0;
+  size_t Right = 0;
+};
+
+/// The digits of `integerPart`, with `caret` inside it or at its end.
+IntegerDigits integerDigits(const mask::SeparatorChars& seps, std::u16string_view integerPart,
+                            size_t caret) {
+  // A copy of its own keeps the separators at hand through the loops.
+  const mask::SeparatorChars local = seps;
+  const size_t end = integerPart.size();
+  IntegerDigits counted;
+  size_t& at = counted.FirstSignificant;
+  for (; at < end; ++at) {
+    const char16_t ch = integerPart[at];
+    if (ch == u'0') {
+      ++counted.LeadingZeros;
+      counted.Right += at >= caret ? 1 : 0;
+    } else if (!local.isSeparator(ch)) {
+      break;
+    }
+  }
+  // From the first significant digit on, every character but a separator is a digit: many of
+  // them are counted a block at a time.
+  if (end - at >= kBlock) {
+    const auto digitsFrom = [&](size_t from) {
+      return end - from - countSeparators(local, integerPart.substr(from));
+    };
+    counted.Significant = digitsFrom(at);
+    counted.Right += caret <= at ? counted.Significant : digitsFrom(caret);
+    return counted;
+  }
+  for (size_t i = at; i < end; ++i) {
+    if (!local.isSeparator(integerPart[i])) {
+      ++counted.Significant;
+      counted.Right += i >= caret ? 1 : 0;
+    }
+  }
+  return counted;
+}
+
 /// A digit typed at `caret` of `shown`, with nothing selected. In the integer part it goes in
 /// exactly at the caret: inserted while the integer part has room (zeros that only pad the mask
 /// take none), written over the digit right of the caret when it is full, and on into the first
@@ -185,40 +252,11 @@ bool placeDigit(mask::Control& ctl, const mask::SeparatorChars& seps, std::u16st
   }
   ctl.DecimalEntry = false;
 
-  // The integer digits: the zeros that lead them (up to the first significant digit), the
-  // significant ones, and how many of each stand right of the caret.
-  const mask::SeparatorChars local = seps;
-  const char16_t* const text = shown.data();
-  size_t firstSignificant = 0;
-  size_t leadingZeros = 0;
-  size_t right = 0;
-  for (; firstSignificant < end; ++firstSignificant) {
-    const char16_t ch = text[firstSignificant];
-    if (ch == u'0') {
-      ++leadingZeros;
-      right += firstSignificant >= caret ? 1 : 0;
-    } else if (!local.isSeparator(ch)) {
-      break;
-    }
-  }
-  // From the first significant digit on, every character but a separator is a digit: many of
-  // them are counted a block at a time.
-  size_t significant = 0;
-  if (end - firstSignificant >= kBlock) {
-    const auto digitsFrom = [&](size_t from) {
-      return end - from - countSeparators(local, shown.substr(from, end - from));
-    };
-    significant = digitsFrom(firstSignificant);
-    right += caret <= firstSignificant ? significant : digitsFrom(caret);
-  } else {
-    for (size_t i = firstSignificant; i < end; ++i) {
-      if (!local.isSeparator(text[i])) {
-        ++significant;
-        right += i >= caret ? 1 : 0;
-      }
-    }
-  }
-  const size_t digits = leadingZeros + significant;
+  const IntegerDigits counted = integerDigits(seps, shown.substr(0, end), caret);
+  const size_t firstSignificant = counted.FirstSignificant;
+  const size_t significant = counted.Significant;
+  const size_t right = counted.Right;
+  const size_t digits = counted.LeadingZeros + significant;
 
   if (significant >= static_cast<size_t>(std::max<int16_t>(ctl.IntegerPlaces, 0))) {
     if (right == 0) {
@@ -232,7 +270,7 @@ bool placeDigit(mask::Control& ctl, const mask::SeparatorChars& seps, std::u16st
     }
     // Full: the digit is written over the one right of the caret, past a separator.
     size_t at = caret;
-    while (seps.isSeparator(text[at])) {
+    while (seps.isSeparator(shown[at])) {
       ++at;
     }
     overwrite(at, right == digits, right - 1);

@@ -22,6 +22,7 @@ void EditHistory::clear() {
     m_pending->Before.Text = *latestText();
     m_pending->SharesBeforeText = false;
   }
+  m_unsure = m_unsure || m_depth > 0;
   m_count = 0;
   m_done = 0;
 }
@@ -46,8 +47,8 @@ const EditState* EditHistory::redo() {
 }
 
 bool EditHistory::changedFrom(std::u16string_view shown) const {
-  const std::u16string& before =
-      m_pending->SharesBeforeText ? *latestText() : m_pending->Before.Text;
+  const std::u16string* latest = m_pending->SharesBeforeText ? latestText() : nullptr;
+  const std::u16string& before = latest != nullptr ? *latest : m_pending->Before.Text;
   return !sameText(before, shown);
 }
 

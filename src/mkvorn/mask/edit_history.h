@@ -59,7 +59,8 @@ class EditHistory {
       return nullptr;
     }
     m_historyKey = false;
-    m_changed = false;
+    m_activeChanges = 0;
+    m_unsure = false;
     if (!m_pending) {
       m_pending = std::make_unique<EditStep>();
     }
@@ -73,13 +74,16 @@ class EditHistory {
     m_pending->SharesBeforeText = !m_stale && m_done > 0;
     return m_pending->SharesBeforeText;
   }
-  /// A box's text changed: during a keystroke, which may then have changed the active box; outside
-  /// one, so that the next keystroke reads the text it starts from.
-  void noteTextChange() {
-    if (m_depth > 0) {
-      m_changed = true;
-    } else {
+  /// A box's text changed (the active box's when `activeBox` is set): during a keystroke, which
+  /// may then have changed the active box; outside one, so that the next keystroke reads the text
+  /// it starts from.
+  void noteTextChange(bool activeBox) {
+    if (m_depth == 0) {
       m_stale = true;
+    } else if (activeBox) {
+      ++m_activeChanges;
+    } else {
+      m_unsure = true;
     }
   }
   /// A keystroke ends. For the outermost one, unless it undid or redid, returns the step in the
@@ -95,8 +99,16 @@ class EditHistory {
     }
     return m_pending.get();
   }
-  /// Whether a text changed during the outermost keystroke, which endKeystroke just ended.
-  bool changedDuringKeystroke() const { return m_changed; }
+  /// What the change notifications tell of the outermost keystroke, which endKeystroke just
+  /// ended: that it changed no text; that it changed the active box's, which changed once (a
+  /// change is to another text); or only that it may have changed it, which changedFrom tells.
+  enum class Change : uint8_t { None, Certain, Possible };
+  Change changeDuringKeystroke() const {
+    if (m_unsure || m_activeChanges > 1) {
+      return Change::Possible;
+    }
+    return m_activeChanges == 1 ? Change::Certain : Change::None;
+  }
   /// Whether `shown` differs from the text the active box showed as the outermost keystroke
   /// started.
   bool changedFrom(std::u16string_view shown) const;
@@ -143,8 +155,11 @@ class EditHistory {
   std::unique_ptr<EditStep> m_pending;
   int m_depth = 0;
   bool m_historyKey = false;
-  // A text changed during the outermost keystroke in progress.
-  bool m_changed = false;
+  // The active box's text changes during the outermost keystroke in progress, and whether
+  // something else may have changed it (another box's text changed, or the steps were
+  // forgotten).
+  int m_activeChanges = 0;
+  bool m_unsure = false;
   // The active box may show another text than the one after the latest step.
   bool m_stale = true;
 };

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <optional>
 
 namespace mkvorn::mask {
 
@@ -62,10 +61,14 @@ class FormatChars {
 bool noneOf(std::u16string_view chars, char16_t a, char16_t b, char16_t c) {
   uint16_t found = 0;
   for (const char16_t ch : chars) {
-    found |= static_cast<uint16_t>((ch == a) | (ch == b) | (ch == c));
+    found |= static_cast<uint16_t>(static_cast<uint16_t>(ch == a) | static_cast<uint16_t>(ch == b) |
+                                   static_cast<uint16_t>(ch == c));
   }
   return found == 0;
 }
+
+// Texts from this length on are laid out a stretch at a time where they can.
+constexpr size_t kLongText = 16;
 
 // Where laying digits into a numeric mask from its right end has got to: the leftmost character
 // written, and the position in the mask (read from its right end) that the next digit takes.
@@ -75,13 +78,13 @@ struct Laying {
 };
 
 // Lays the digits of the characters [from, to) of `text`, from the last one on, into
-// `reversedMask` from `at`, as formatWithDigitAt does, for a long text: a stretch of it without
+// `reversedMask` from `at`, as formatWithInserted does, for a long text: a stretch of it without
 // any character to pass over, laid where the mask has no separator (or beyond its end), is
 // copied as it is, and any other stretch of the shortest length is laid character by character.
 // Returns where the laying has got to.
 Laying layInStretches(Laying at, const FormatChars& chars, std::u16string_view reversedMask,
                       const char16_t* text, size_t from, size_t to) {
-  constexpr size_t kShortest = 16;
+  constexpr size_t kShortest = kLongText;
   constexpr size_t kLongest = 256;
   // A separator the locale does not have stands in for by the blank in the text, which is
   // passed over as well, and by the other separator in the mask, which has none when both are
@@ -130,58 +133,99 @@ Laying layInStretches(Laying at, const FormatChars& chars, std::u16string_view r
   return at;
 }
 
-// The display of `text` into `out`, with `digit` (when there is one, and it is no blank)
-// inserted at `at`.
-void formatWithDigitAt(const State& state, std::u16string_view text, size_t at,
-                       std::optional<char16_t> digit, std::u16string& out) {
-  const FormatChars chars(state);
-  const char16_t* const chs = text.data();
-  const size_t size = text.size();
-  // The digit is laid between the two pieces of the text around it, unless the decimal part
-  // starts in the left one or with the digit: then the text is put together first.
-  if (digit) {
-    bool decimalOnTheLeft = chars.isDecimal(*digit);
-    for (size_t i = 0; i < at && !decimalOnTheLeft; ++i) {
-      decimalOnTheLeft = chars.isDecimal(chs[i]);
-    }
-    if (decimalOnTheLeft || overlaps(text, out)) {
-      std::u16string whole(text.substr(0, at));
-      whole += *digit;
-      whole += text.substr(at);
-      formatNumberInto(state, whole, out);
-      return;
-    }
-  }
+// formatNumberInto of `text` with `digit` inserted at `at`, the text put together first.
+void formatAssembled(const State& state, std::u16string_view text, size_t at, char16_t digit,
+                     std::u16string& out) {
+  std::u16string whole(text.substr(0, at));
+  whole += digit;
+  whole += text.substr(at);
+  formatNumberInto(state, whole, out);
+}
 
-  // The decimal part: the text split at its first decimal separator, the decimals brought to
-  // exactly DecimalPlaces characters: surplus is cut, never rounded, and the missing ones are
-  // zeros to pad with. A text without a decimal separator is whole units. Blanks are dropped,
-  // unless a blank is one of the separators, and count for nothing, not even as decimals.
-  const auto places = static_cast<size_t>(std::max<int16_t>(state.DecimalPlaces, 0));
-  size_t integerEnd = size;
-  size_t decimalsEnd = size;
-  size_t padZeros = places;
+// Where the decimal part of a text is: the text split at its first decimal separator (at `at`
+// or after it), the decimals brought to exactly DecimalPlaces characters: surplus is cut, never
+// rounded, and the missing ones are zeros to pad with. A text without a decimal separator is
+// whole units. Blanks are dropped, unless a blank is one of the separators, and count for
+// nothing, not even as decimals.
+struct DecimalPart {
+  size_t IntegerEnd;   // The decimal separator, or the text's end.
+  size_t DecimalsEnd;  // The end of the kept decimals.
+  size_t PadZeros;
+};
+
+inline DecimalPart decimalPartOf(const State& state, const FormatChars& chars,
+                                 std::u16string_view text, size_t at) {
+  const size_t places = state.DecimalPlaces > 0 ? static_cast<size_t>(state.DecimalPlaces) : 0;
+  DecimalPart part{text.size(), text.size(), places};
   // Without decimal places a decimal separator in the text is simply passed over.
-  if (places > 0) {
-    const bool dropBlanks = !chars.isSeparator(u' ');
-    integerEnd = at;
-    while (integerEnd < size && !chars.isDecimal(chs[integerEnd])) {
-      ++integerEnd;
-    }
-    for (decimalsEnd = integerEnd + 1; decimalsEnd < size && padZeros > 0; ++decimalsEnd) {
-      if (!(dropBlanks && chs[decimalsEnd] == u' ')) {
-        --padZeros;
-      }
+  if (places == 0) {
+    return part;
+  }
+  const bool dropBlanks = !chars.isSeparator(u' ');
+  part.IntegerEnd = at;
+  while (part.IntegerEnd < text.size() && !chars.isDecimal(text[part.IntegerEnd])) {
+    ++part.IntegerEnd;
+  }
+  size_t kept = 0;
+  for (part.DecimalsEnd = part.IntegerEnd + 1; part.DecimalsEnd < text.size() && kept < places;
+       ++part.DecimalsEnd) {
+    kept += dropBlanks && text[part.DecimalsEnd] == u' ' ? size_t{0} : size_t{1};
+  }
+  part.PadZeros = places - kept;
+  return part;
+}
+
+// Whether the decimal part of a text starts in `left` or with `inserted` right after it.
+inline bool startsDecimalPart(const FormatChars& chars, std::u16string_view left,
+                              char16_t inserted) {
+  return chars.isDecimal(inserted) || std::any_of(left.begin(), left.end(), [&chars](char16_t ch) {
+           return chars.isDecimal(ch);
+         });
+}
+
+// How many characters at the left of `display` go: leading zeros down to the zero display's
+// length, each with a separator right after it. A zero just before the decimal separator stays,
+// so values below one keep their units digit.
+inline size_t leadingZerosToDrop(const char16_t* display, size_t size, size_t zeroDisplaySize,
+                                 const FormatChars& chars) {
+  size_t p = 0;
+  while (p < size && display[p] == u'0' && size - p > zeroDisplaySize &&
+         !(p + 1 < size && chars.isDecimal(display[p + 1]))) {
+    ++p;
+    if (p < size && chars.isSeparator(display[p])) {
+      ++p;
     }
   }
+  return p;
+}
+
+// The display into `out` of `text`, which is no view of `out`, with `*inserted` (when there is
+// one: a character that is no blank) inserted at `at`, where the text's decimal part, if it has
+// one, starts at `at` or after it. Only a `Long` text, of kLongText characters or more, may have
+// stretches long enough for layInStretches: a short one is laid out with nothing to call.
+template <bool Long>
+void formatWithInserted(const State& state, std::u16string_view text, size_t at,
+                        const char16_t* inserted, std::u16string& out) {
+  const FormatChars chars(state);
+  // The inserted character is laid between the two pieces of the text around it, unless the
+  // decimal part starts in the left one or with that character: then the text is put together
+  // first.
+  if (inserted != nullptr && startsDecimalPart(chars, text.substr(0, at), *inserted)) {
+    formatAssembled(state, text, at, *inserted, out);
+    return;
+  }
+  const DecimalPart decimalPart = decimalPartOf(state, chars, text, at);
+  const char16_t* const chs = text.data();
 
   // The display is written from its right end to the left: the digits from the least
   // significant one on (the zeros that pad the decimal part, the kept decimals, the integer
   // part), each laid into the mask read from its right end. A mask separator is written only
   // when a digit follows it, and digits beyond the mask's left end go on without separators.
   const std::u16string& zeroTemplate = state.Template;
-  const std::u16string_view mask = state.ReversedMask;
-  const size_t room = std::max(size + 1 + padZeros + mask.size(), zeroTemplate.size());
+  const char16_t* const mask = state.ReversedMask.data();
+  const size_t maskSize = state.ReversedMask.size();
+  const size_t room =
+      std::max(text.size() + 1 + decimalPart.PadZeros + maskSize, zeroTemplate.size());
   // The display of a mask of up to 255 characters, a digit inserted, is laid out on the stack
   // and copied into `out` once; a longer one is laid out in the end of `out`.
   std::array<char16_t, 512> local;  // NOLINT(cppcoreguidelines-pro-type-member-init)
@@ -191,20 +235,25 @@ void formatWithDigitAt(const State& state, std::u16string_view text, size_t at,
   }
   char16_t* const first = onStack ? local.data() : out.data();
   char16_t* const last = first + room;
-  Laying laying{last, 0};
+  char16_t* write = last;
+  size_t maskAt = 0;
   const auto lay = [&](char16_t ch) {
-    while (laying.MaskAt < mask.size() && chars.isSeparator(mask[laying.MaskAt])) {
-      *--laying.Write = mask[laying.MaskAt++];
+    while (maskAt < maskSize && chars.isSeparator(mask[maskAt])) {
+      *--write = mask[maskAt++];
     }
-    *--laying.Write = ch;
-    ++laying.MaskAt;
+    *--write = ch;
+    ++maskAt;
   };
-  // The characters [from, to) of the text, from the last one on; a long stretch of them out of
-  // line, so that laying a short one keeps all it needs at hand.
+  // The characters [from, to) of the text, from the last one on.
   const auto layDigitsOf = [&](size_t from, size_t to) {
-    if (to - from >= 16) {
-      laying = layInStretches(laying, chars, mask, chs, from, to);
-      return;
+    if constexpr (Long) {
+      if (to - from >= kLongText) {
+        const Laying laid =
+            layInStretches({write, maskAt}, chars, state.ReversedMask, chs, from, to);
+        write = laid.Write;
+        maskAt = laid.MaskAt;
+        return;
+      }
     }
     for (size_t i = to; i > from; --i) {
       if (!chars.isPassedOver(chs[i - 1])) {
@@ -212,41 +261,40 @@ void formatWithDigitAt(const State& state, std::u16string_view text, size_t at,
       }
     }
   };
-  for (size_t i = 0; i < padZeros; ++i) {
+  for (size_t i = 0; i < decimalPart.PadZeros; ++i) {
     lay(u'0');
   }
-  if (integerEnd < size) {
-    layDigitsOf(integerEnd + 1, decimalsEnd);
+  if (decimalPart.IntegerEnd < text.size()) {
+    layDigitsOf(decimalPart.IntegerEnd + 1, decimalPart.DecimalsEnd);
   }
-  layDigitsOf(at, integerEnd);
-  if (digit && !chars.isPassedOver(*digit)) {
-    lay(*digit);
+  layDigitsOf(at, decimalPart.IntegerEnd);
+  if (inserted != nullptr && !chars.isPassedOver(*inserted)) {
+    lay(*inserted);
   }
   layDigitsOf(0, at);
 
   // Complete the left side from the zero display (written backwards).
-  char16_t* write = laying.Write;
   while (static_cast<size_t>(last - write) < zeroTemplate.size()) {
     const auto laid = static_cast<size_t>(last - write);
     *--write = zeroTemplate[laid];
   }
 
-  // Leading zeros go down to the zero display's length, each with a separator right after it. A
-  // zero just before the decimal separator stays, so values below one keep their units digit.
   const auto laid = static_cast<size_t>(last - write);
-  size_t dropped = 0;
-  while (dropped < laid && write[dropped] == u'0' && laid - dropped > zeroTemplate.size() &&
-         !(dropped + 1 < laid && chars.isDecimal(write[dropped + 1]))) {
-    ++dropped;
-    if (dropped < laid && chars.isSeparator(write[dropped])) {
-      ++dropped;
-    }
-  }
-
+  const size_t dropped = leadingZerosToDrop(write, laid, zeroTemplate.size(), chars);
   if (onStack) {
     out.assign(write + dropped, laid - dropped);
   } else {
     out.erase(0, static_cast<size_t>(write - first) + dropped);
+  }
+}
+
+// formatWithInserted for a text of any length.
+void formatWithInserted(const State& state, std::u16string_view text, size_t at,
+                        const char16_t* inserted, std::u16string& out) {
+  if (text.size() < kLongText) {
+    formatWithInserted<false>(state, text, at, inserted, out);
+  } else {
+    formatWithInserted<true>(state, text, at, inserted, out);
   }
 }
 
@@ -263,13 +311,17 @@ void formatNumberInto(const State& state, std::u16string_view text, std::u16stri
     out.assign(state.Template.rbegin(), state.Template.rend());
     return;
   }
-  formatWithDigitAt(state, text, 0, std::nullopt, out);
+  formatWithInserted(state, text, 0, nullptr, out);
 }
 
 void formatInsertedInto(const State& state, std::u16string_view text, size_t at, char16_t digit,
                         std::u16string& out) {
   assert(at <= text.size() && digit != u' ' && "a digit inside the text");
-  formatWithDigitAt(state, text, at, digit, out);
+  if (overlaps(text, out)) {
+    formatAssembled(state, text, at, digit, out);
+    return;
+  }
+  formatWithInserted(state, text, at, &digit, out);
 }
 
 std::u16string FormatNumber(const State& state, std::u16string_view text) {

@@ -76,10 +76,10 @@ bool maskVorn::canRedo() const {
 
 // The edit history takes the active box's state when the outermost keystroke starts (its
 // key-down) and compares it when the keystroke ends (its key-up): only a keystroke that changed
-// the text becomes a step, and only then is the text read again. A keystroke that starts from the
-// text after the latest step reads no text at its start, and one during which no text changed
-// compares nothing at its end: the history hears of every change through the boxes' change
-// notifications. An error ends the keystroke.
+// the text becomes a step, and only then is the text read again. The history hears of every
+// change through the boxes' change notifications: a keystroke that starts from the text after the
+// latest step reads no text at its start, and one during which no text changed, or the active
+// box's changed once, compares nothing at its end. An error ends the keystroke.
 void maskVorn::keystrokeStarts() {
   if (mask::EditState* before = m_ctl.History.beginKeystroke()) {
     const host::EditBox& box = m_ctl.activeBox();
@@ -92,8 +92,14 @@ void maskVorn::keystrokeStarts() {
 }
 void maskVorn::keystrokeEnds() {
   mask::EditStep* step = m_ctl.History.endKeystroke();
-  if (step != nullptr && m_ctl.History.changedDuringKeystroke() &&
-      m_ctl.History.changedFrom(m_ctl.activeBox().textView(step->After.Text))) {
+  if (step == nullptr) {
+    return;
+  }
+  using Change = mask::EditHistory::Change;
+  const Change change = m_ctl.History.changeDuringKeystroke();
+  if (change == Change::Certain ||
+      (change == Change::Possible &&
+       m_ctl.History.changedFrom(m_ctl.activeBox().textView(step->After.Text)))) {
     readEditState(step->After);
     m_ctl.History.record();
   }
@@ -116,7 +122,7 @@ void maskVorn::withinKeystroke(Handler&& handler) {
 
 // txtText notifications.
 void maskVorn::txtText_Change() {
-  m_ctl.History.noteTextChange();
+  m_ctl.History.noteTextChange(!m_ctl.NumericMode);
   withinKeystroke([this] { editing::txtText_Change(m_ctl); });
 }
 void maskVorn::txtText_KeyDown(int16_t& KeyCode, int16_t& Shift) {
@@ -148,7 +154,7 @@ void maskVorn::txtText_DblClick() {
 
 // txtNumber notifications.
 void maskVorn::txtNumber_Change() {
-  m_ctl.History.noteTextChange();
+  m_ctl.History.noteTextChange(m_ctl.NumericMode);
   withinKeystroke([this] { editing::txtNumber_Change(m_ctl); });
 }
 void maskVorn::txtNumber_KeyDown(int16_t& KeyCode, int16_t& Shift) {
