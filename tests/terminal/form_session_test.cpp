@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -412,16 +413,25 @@ TEST_F(FormSessionTest, LockedFieldKeepsItsText) {
 }
 
 TEST_F(FormSessionTest, RefusedSettingNamesControlAndKey) {
-  writeForm([](json::Form& form) { form.find("Amount")->Properties["SelStart"] = -5; });
-  try {
-    FormSession session(m_file, m_locale);
-    FAIL() << "loaded a control whose box refuses its caret";
-  } catch (const json::FormFileError& error) {
-    EXPECT_EQ(error.control(), "Amount");
-    EXPECT_EQ(error.key(), "SelStart");
-    EXPECT_NE(std::string(error.what()).find("error 380: Invalid property value"),
-              std::string::npos)
-        << error.what();
+  // A caret the box refuses, and texts the masks cannot show.
+  const std::pair<const char*, const char*> refused[] = {
+      {"Amount", "SelStart"}, {"Amount", "Text"}, {"OrderDate", "Text"}};
+  for (const auto& [control, key] : refused) {
+    SCOPED_TRACE(std::string(control) + " " + key);
+    writeForm([&](json::Form& form) {
+      json::Json& value = form.find(control)->Properties[key];
+      value = std::string_view(key) == "SelStart" ? json::Json(-5) : json::Json("12a");
+    });
+    try {
+      FormSession session(m_file, m_locale);
+      FAIL() << "loaded a control with a setting it refuses";
+    } catch (const json::FormFileError& error) {
+      EXPECT_EQ(error.control(), control);
+      EXPECT_EQ(error.key(), key);
+      EXPECT_NE(std::string(error.what()).find("error 380: Invalid property value"),
+                std::string::npos)
+          << error.what();
+    }
   }
 }
 
