@@ -333,11 +333,7 @@ struct BoxRead {
 /// caret (a separator there: the caret only moves past it) and Backspace the nearest digit left
 /// of it.
 void deleteKey(mask::Control& ctl, bool backward) {
-  const BoxRead read(ctl);
-  const std::u16string_view shown = read.Shown;
-  const size_t start = read.Start;
-  const size_t length = read.Length;
-  const mask::SeparatorChars& seps = read.Seps;
+  const auto& [shown, start, length, seps] = BoxRead(ctl);
 
   if (length > 0 && length >= shown.size()) {
     ctl.EditBuffer = mask::ReverseString(ctl.Template);
@@ -375,11 +371,7 @@ void deleteKey(mask::Control& ctl, bool backward) {
 /// new number; over part of the text it first deletes that part as Delete does and then goes in
 /// at the caret that leaves.
 void typeDigit(mask::Control& ctl, char16_t digit) {
-  const BoxRead read(ctl);
-  const std::u16string_view shown = read.Shown;
-  const size_t start = read.Start;
-  const size_t length = read.Length;
-  const mask::SeparatorChars& seps = read.Seps;
+  const auto& [shown, start, length, seps] = BoxRead(ctl);
 
   if (shown.empty() || length >= shown.size()) {
     mask::formatNumberInto(ctl, std::u16string_view(&digit, 1), ctl.EditBuffer);
