@@ -2,6 +2,8 @@
 // exception, a crash or a hang. A form that loads is written and read back unchanged (password
 // texts aside), and its controls take their settings or refuse them with the control's own errors.
 #include "mkvorn/host/error.h"
+#include "mkvorn/host/locale.h"
+#include "mkvorn/host/utf.h"
 #include "mkvorn/hosts/json/form_file.h"
 #include "mkvorn/hosts/json/json_property_bag.h"
 #include "mkvorn/hosts/reference/instance.h"
@@ -41,6 +43,13 @@ json::Form withoutPasswords(json::Form form) {
   return form;
 }
 
+bool recordable(const json::FormSeparators& separators) {
+  const std::u16string decimal = mkvorn::fromUtf8(separators.Decimal);
+  const std::u16string thousands = mkvorn::fromUtf8(separators.Thousands);
+  return decimal.size() == 1 && thousands.size() == 1 &&
+         mkvorn::host::isSeparatorChar(decimal[0]) && mkvorn::host::isSeparatorChar(thousands[0]);
+}
+
 void checkRoundTrip(const json::Form& form) {
   // A form that loaded breaks no rule of the layout, so it can always be written.
   const std::string text = json::FormFile::serialize(form, "fuzz.json");
@@ -74,7 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.Limits.MaxDepth = 8;
   // The separators to load under come from the input's length, so that every pair is tried.
   const auto locale = mkvorn::fuzz::makeLocale(static_cast<uint8_t>(size % 251));
-  options.Separators = json::separatorsOf(*locale);
+  // Separators that a form file cannot record (the letters of the odd locale) translate nothing:
+  // under them the file loads as written.
+  if (const json::FormSeparators separators = json::separatorsOf(*locale); recordable(separators)) {
+    options.Separators = separators;
+  }
   options.Warn = [](const std::string& warning) { require(!warning.empty()); };
 
   json::Form form;
@@ -85,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   require(form.Controls.size() <= options.Limits.MaxControls);
-  require(form.Separators == options.Separators);
+  require(!options.Separators || form.Separators == options.Separators);
   checkRoundTrip(form);
   startControls(form, *locale);
   return 0;

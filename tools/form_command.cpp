@@ -31,17 +31,43 @@ constexpr std::string_view kFormHelp =
   Left, Right, Home, End            move the caret; with Shift they select
   Backspace, Delete                 delete
   Ctrl+C, Ctrl+X, Ctrl+V            copy, cut, paste (a paste from the terminal works too)
-  F2                                save the form back into FILE (asks first when another
-                                    program changed it since; password fields are saved empty)
+  F2                                save the form back into FILE (asks first, saying what
+                                    would be written where, when another program changed,
+                                    moved or replaced it since, or it is read-only or has other
+                                    hard links; password fields are saved empty)
   Esc                               quit (asks first when there are unsaved changes)
 The status line shows the focused field's Text and GetText; a field with a password character
 shows "(hidden)" instead. Amounts are shown with the separators of the chosen locale, whatever
 separators FILE records.
 
+A paste from the terminal whose end never arrives is taken as ended after half a second
+without input. Where there is no file of the example's name, FILE named so opens a copy of the
+example made there.
+
 Exit status: 0 after quitting; 1 when FILE cannot be loaded or there is no terminal (standard
 input or output is not one: `mkvorn play` drives a control from a script instead); 2 for a
-malformed command line. A run ended by SIGINT, SIGTERM, SIGHUP or SIGQUIT restores the terminal
+malformed command line, an empty FILE among them. A run ended by SIGINT, SIGTERM, SIGHUP or SIGQUIT restores the terminal
 and then ends by the same signal.)help";
+
+// Asked for the example's own name where there is no such file, the user gets a copy of the
+// example there to try the form on: the example itself is never edited. False when the copy
+// cannot be made (said on stderr).
+bool copyExampleWhenAsked(const std::filesystem::path& path) {
+  const std::filesystem::path example = terminal::exampleFormPath();
+  std::error_code error;
+  if (path != example.filename() || std::filesystem::symlink_status(path, error).type() !=
+                                        std::filesystem::file_type::not_found) {
+    return true;
+  }
+  if (!std::filesystem::copy_file(example, path, error)) {
+    printUsageError(std::cerr, "cannot copy the example form " + example.string() + " to " +
+                                   path.string() + ": " + error.message());
+    return false;
+  }
+  printUsageError(std::cerr, "opening a copy of the example form in " +
+                                 std::filesystem::absolute(path, error).string());
+  return true;
+}
 
 int runForm(const FormOptions& options) {
   std::unique_ptr<host::Locale> locale;
@@ -52,10 +78,17 @@ int runForm(const FormOptions& options) {
     return kExitUsage;
   }
 
+  if (options.File.empty()) {
+    printUsageError(std::cerr, "FILE must not be empty: name the form file to open");
+    return kExitUsage;
+  }
+  const std::filesystem::path path(options.File);
+  if (!copyExampleWhenAsked(path)) {
+    return kExitFailed;
+  }
+
   // The form is loaded before the terminal is touched, so that a file that cannot be loaded
   // leaves the terminal exactly as it was and its message stays on the screen.
-  const std::filesystem::path path =
-      options.File.empty() ? terminal::exampleFormPath() : std::filesystem::path(options.File);
   std::unique_ptr<terminal::FormSession> session;
   try {
     terminal::FormSessionOptions sessionOptions;
@@ -73,8 +106,8 @@ int runForm(const FormOptions& options) {
   if (!terminal::haveTerminal()) {
     printUsageError(std::cerr,
                     "form needs an interactive terminal, and standard input or output is not "
-                    "one.\nTo drive a control from a script, use `mkvorn play` (see mkvorn play "
-                    "--help).");
+                    "one.");
+    std::cerr << "To drive a control from a script, use `mkvorn play` (see mkvorn play --help).\n";
     return kExitFailed;
   }
 
@@ -102,9 +135,11 @@ void addFormCommand(CLI::App& app, int& exitCode) {
       "form", "Open a form file in the terminal and type into its controls (interactive)");
   auto options = std::make_shared<FormOptions>();
   addLocaleOptions(*form, options->Locale);
+  const std::string example = terminal::exampleFormPath().filename().string();
   form->add_option("FILE", options->File,
-                   "the form file (default: the examples' order form, " +
-                       terminal::exampleFormPath().filename().string() + ")");
+                   "the form file; " + example + " where there is no such file opens a copy of " +
+                       "the examples' order form there")
+      ->required();
   form->footer(std::string(kFormHelp));
   form->callback([options, &exitCode] { exitCode = runForm(*options); });
 }

@@ -1,10 +1,11 @@
-// `mkvorn play`: one control on the headless host, driven by a script of actions given on the
-// command line. Every action prints one line of JSON with the state it left behind, so that a
-// script's transcript shows exactly what the control did.
-#include "mkvorn/hosts/box/headless_host.h"
-#include "mkvorn/hosts/box/instance.h"
+// `mkvorn play`: one control on a host (the headless host, or a Qt widget), driven by a script of
+// actions given on the command line. Every action prints one line of JSON with the state it left
+// behind, so that a script's transcript shows exactly what the control did, and the same script
+// shows the same lines on every host.
+#include "mkvorn/host/error.h"
 #include "mkvorn/shell/mask_vorn.h"
 #include "tools/commands.h"
+#include "tools/play_host.h"
 #include "tools/tool_support.h"
 
 #include <array>
@@ -37,30 +38,32 @@ enum class Property {
   SelLength
 };
 
-/// A named key and the keystroke it stands for.
+/// A named key and the chord it stands for.
 struct NamedKey {
   std::string_view Name;
-  box::Keystroke Stroke;
+  KeyChord Chord;
 };
 
-constexpr std::array<NamedKey, 17> kKeys{{
-    {"BS", {8, 0, 8}},
-    {"DEL", box::pressing(46)},
-    {"ENTER", {13, 0, 13}},
-    {"LEFT", box::pressing(37)},
-    {"RIGHT", box::pressing(39)},
-    {"HOME", box::pressing(36)},
-    {"END", box::pressing(35)},
-    {"SHIFT+LEFT", box::pressing(37, 1)},
-    {"SHIFT+RIGHT", box::pressing(39, 1)},
-    {"SHIFT+HOME", box::pressing(36, 1)},
-    {"SHIFT+END", box::pressing(35, 1)},
-    {"CTRL+A", {65, 2, 1}},
-    {"CTRL+C", {67, 2, 3}},
-    {"CTRL+V", {86, 2, 22}},
-    {"CTRL+X", {88, 2, 24}},
-    {"CTRL+Y", {89, 2, 25}},
-    {"CTRL+Z", {90, 2, 26}},
+constexpr std::array<NamedKey, 19> kKeys{{
+    {"BS", {PlayKey::Backspace}},
+    {"DEL", {PlayKey::Delete}},
+    {"ENTER", {PlayKey::Enter}},
+    {"TAB", {PlayKey::Tab}},
+    {"SHIFT+TAB", {PlayKey::Tab, true}},
+    {"LEFT", {PlayKey::Left}},
+    {"RIGHT", {PlayKey::Right}},
+    {"HOME", {PlayKey::Home}},
+    {"END", {PlayKey::End}},
+    {"SHIFT+LEFT", {PlayKey::Left, true}},
+    {"SHIFT+RIGHT", {PlayKey::Right, true}},
+    {"SHIFT+HOME", {PlayKey::Home, true}},
+    {"SHIFT+END", {PlayKey::End, true}},
+    {"CTRL+A", {PlayKey::A, false, true}},
+    {"CTRL+C", {PlayKey::C, false, true}},
+    {"CTRL+V", {PlayKey::V, false, true}},
+    {"CTRL+X", {PlayKey::X, false, true}},
+    {"CTRL+Y", {PlayKey::Y, false, true}},
+    {"CTRL+Z", {PlayKey::Z, false, true}},
 }};
 
 struct NamedProperty {
@@ -95,18 +98,33 @@ struct Action {
 struct PlayOptions {
   LocaleOptions Locale;
   bool Design = false;
+  std::string Host = "reference";
   std::vector<std::string> Actions;
 };
+
+#ifdef MKVORN_TOOL_QT
+const std::vector<std::string> kHosts{"reference", "qt"};
+constexpr const char* kHostHelp =
+    "the host of the control: reference (the headless host) or qt (a shown, focused widget on "
+    "Qt's offscreen platform, typed into with real key events)";
+#else
+const std::vector<std::string> kHosts{"reference"};
+constexpr const char* kHostHelp =
+    "the host of the control: reference (the headless host; this build has no Qt host)";
+#endif
 
 constexpr std::string_view kActionHelp =
     R"(Actions, applied in order, each printing one line of JSON:
   mask=M          assign Mask (M may be empty)
   text=T          write the Text property
   settext=T       call SetText(T)
-  type=CHARS      type each character as one keystroke into the active box
+  type=CHARS      type each character (one beyond U+FFFF too) as one keystroke into the
+                  focused box
   key=NAME        BS, DEL, ENTER, LEFT, RIGHT, HOME, END, SHIFT+LEFT, SHIFT+RIGHT,
                   SHIFT+HOME, SHIFT+END, CTRL+A (select all), CTRL+C, CTRL+V,
-                  CTRL+X, CTRL+Z (undo), CTRL+Y (redo)
+                  CTRL+X, CTRL+Z (undo), CTRL+Y (redo); TAB and SHIFT+TAB move the
+                  focus to a second control without a mask and back, selecting the
+                  whole text of the box they enter
   caret=N         the active box's selection start := N (no control events)
   select=S,L      the active box's selection start := S, then its length := L
   clip=T          put T on the host clipboard
@@ -114,8 +132,8 @@ constexpr std::string_view kActionHelp =
                   0x... or &H...), ValMin, ValMax (numbers with "." as decimal point),
                   SelStart or SelLength
 
-Each line holds, in this order: "action", "box" (the active box), "text", "selStart" and
-"selLength" of that box, the control's "Text" and "GetText", the "events" the control
+Each line holds, in this order: "action", "box" (the first control's active box), "text",
+"selStart" and "selLength" of that box as the host shows it, the control's "Text" and "GetText", the "events" the control
 raised during the action, and "state" ("EditBuffer", "CaretPos", "DecimalEntry", "MaxLength").
 A failing action prints {"action":...,"error":{"number":N,"description":...,"source":...}}
 instead, and the run goes on. Exit status: 0, 1 when an action failed, 2 for a malformed
@@ -299,122 +317,127 @@ host::Colour colourValue(int64_t value) {
   return host::Colour{static_cast<uint32_t>(value)};
 }
 
-/// The control on its host, created as a container creates a newly placed one: start-up,
-/// default initialisation and a first sizing.
-class Session {
- public:
-  Session(const host::Locale& locale, bool design)
-      : m_instance(locale, box::InstanceOptions{.UserMode = !design}) {}
-
-  box::EditBox& activeBox() { return m_instance.activeBox(); }
-
-  void apply(const Action& action) {
-    maskVorn& control = this->control();
-    switch (action.Kind) {
-      case ActionKind::Mask:
-        control.Mask(action.Text);
-        break;
-      case ActionKind::Text:
-        control.Text(action.Text);
-        break;
-      case ActionKind::SetText:
-        control.SetText(action.Text);
-        break;
-      case ActionKind::Type:
-        for (const char16_t ch : action.Text) {
-          activeBox().typeChar(ch);
-        }
-        break;
-      case ActionKind::Key:
-        activeBox().keystroke(action.Key.Stroke);
-        break;
-      case ActionKind::Caret:
-        activeBox().setSelStart(toInt32Checked(action.First));
-        break;
-      case ActionKind::Select:
-        activeBox().setSelStart(toInt32Checked(action.First));
-        activeBox().setSelLength(toInt32Checked(action.Second));
-        break;
-      case ActionKind::Clip:
-        host().clipboard.Text = action.Text;
-        break;
-      case ActionKind::Property:
-        applyProperty(action);
-        break;
-    }
+/// The characters of `text`, each as one unit or, beyond U+FFFF, as its surrogate pair.
+std::vector<std::u16string_view> charactersOf(std::u16string_view text) {
+  std::vector<std::u16string_view> characters;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() &&
+                      text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+    characters.push_back(text.substr(i, pair ? 2 : 1));
+    i += pair ? 1 : 0;
   }
+  return characters;
+}
 
-  /// The line that reports the state after an action.
-  std::string stateLine(const std::string& source, const std::vector<std::string>& events) {
-    const box::EditBox& box = activeBox();
-    const mask::State& state = control().state();
-    std::string line = "{\"action\":" + jsonString(std::string_view(source));
-    line += ",\"box\":";
-    line += &box == &host().txtNumber ? "\"txtNumber\"" : "\"txtText\"";
-    line += ",\"text\":" + jsonString(box.text());
-    line += ",\"selStart\":" + std::to_string(box.selStart());
-    line += ",\"selLength\":" + std::to_string(box.selLength());
-    line += ",\"Text\":" + jsonString(control().Text());
-    line += ",\"GetText\":" + jsonString(control().GetText());
-    line += ",\"events\":[";
-    for (size_t i = 0; i < events.size(); ++i) {
-      line += (i == 0 ? "" : ",") + jsonString(std::string_view(events[i]));
-    }
-    line += "],\"state\":{\"EditBuffer\":" + jsonString(state.EditBuffer);
-    line += ",\"CaretPos\":" + std::to_string(state.CaretPos);
-    line += ",\"DecimalEntry\":";
-    line += state.DecimalEntry ? "true" : "false";
-    line += ",\"MaxLength\":" + std::to_string(box.maxLength()) + "}}";
-    return line;
+void applyProperty(PlayHost& host, const Action& action) {
+  switch (action.Which) {
+    case Property::Enabled:
+      host.setEnabled(action.Flag);
+      break;
+    case Property::Locked:
+      host.setLocked(action.Flag);
+      break;
+    case Property::PasswordChar:
+      host.setPasswordChar(action.Text);
+      break;
+    case Property::BackColor:
+      host.setBackColor(colourValue(action.First));
+      break;
+    case Property::ValMin:
+      host.setValMin(action.Number);
+      break;
+    case Property::ValMax:
+      host.setValMax(action.Number);
+      break;
+    // The property is 16-bit: a value that does not fit overflows before the setter runs,
+    // so it fails in a designer too, where the setter itself would do nothing.
+    case Property::SelStart:
+      host.setSelStart(toInt16Checked(action.First));
+      break;
+    case Property::SelLength:
+      host.setSelLength(toInt16Checked(action.First));
+      break;
   }
+}
 
-  box::EventRecorder& recorder() { return host().UserControl.recorder(); }
-
- private:
-  box::Host& host() { return m_instance.host(); }
-  maskVorn& control() { return m_instance.control(); }
-
-  void applyProperty(const Action& action) {
-    maskVorn& control = this->control();
-    switch (action.Which) {
-      case Property::Enabled:
-        control.Enabled(action.Flag);
-        break;
-      case Property::Locked:
-        control.Locked(action.Flag);
-        break;
-      case Property::PasswordChar:
-        control.PasswordChar(action.Text);
-        break;
-      case Property::BackColor:
-        control.BackColor(colourValue(action.First));
-        break;
-      case Property::ValMin:
-        control.ValMin(action.Number);
-        break;
-      case Property::ValMax:
-        control.ValMax(action.Number);
-        break;
-      // The property is 16-bit: a value that does not fit overflows before the setter runs,
-      // so it fails in a designer too, where the setter itself would do nothing.
-      case Property::SelStart:
-        control.SelStart(toInt16Checked(action.First));
-        break;
-      case Property::SelLength:
-        control.SelLength(toInt16Checked(action.First));
-        break;
+void apply(PlayHost& host, const Action& action) {
+  switch (action.Kind) {
+    case ActionKind::Mask:
+      host.setMask(action.Text);
+      break;
+    case ActionKind::Text:
+      host.setText(action.Text);
+      break;
+    case ActionKind::SetText:
+      host.callSetText(action.Text);
+      break;
+    case ActionKind::Type:
+      for (const std::u16string_view character : charactersOf(action.Text)) {
+        host.type(character);
+      }
+      break;
+    case ActionKind::Key:
+      host.press(action.Key.Chord);
+      break;
+    case ActionKind::Caret:
+      host.placeSelection(toInt32Checked(action.First), nullptr);
+      break;
+    case ActionKind::Select: {
+      const int32_t length = toInt32Checked(action.Second);
+      host.placeSelection(toInt32Checked(action.First), &length);
+      break;
     }
+    case ActionKind::Clip:
+      host.setClipboard(action.Text);
+      break;
+    case ActionKind::Property:
+      applyProperty(host, action);
+      break;
   }
+}
 
-  box::Instance m_instance;
-};
+/// The line that reports the state after an action.
+std::string stateLine(PlayHost& host, const std::string& source,
+                      const std::vector<std::string>& events) {
+  const ShownBox box = host.shownBox();
+  maskVorn& control = host.control();
+  const mask::State& state = control.state();
+  std::string line = "{\"action\":" + jsonString(std::string_view(source));
+  line += ",\"box\":";
+  line += box.IsNumberBox ? "\"txtNumber\"" : "\"txtText\"";
+  line += ",\"text\":" + jsonString(box.Text);
+  line += ",\"selStart\":" + std::to_string(box.SelStart);
+  line += ",\"selLength\":" + std::to_string(box.SelLength);
+  line += ",\"Text\":" + jsonString(control.Text());
+  line += ",\"GetText\":" + jsonString(control.GetText());
+  line += ",\"events\":[";
+  for (size_t i = 0; i < events.size(); ++i) {
+    line += (i == 0 ? "" : ",") + jsonString(std::string_view(events[i]));
+  }
+  line += "],\"state\":{\"EditBuffer\":" + jsonString(state.EditBuffer);
+  line += ",\"CaretPos\":" + std::to_string(state.CaretPos);
+  line += ",\"DecimalEntry\":";
+  line += state.DecimalEntry ? "true" : "false";
+  line += ",\"MaxLength\":" + std::to_string(box.MaxLength) + "}}";
+  return line;
+}
 
 std::string errorLine(std::string_view source, const Error& error) {
   return "{\"action\":" + jsonString(source) + ",\"error\":" + jsonError(error) + "}";
 }
 
+std::unique_ptr<PlayHost> makeHost(const PlayOptions& options,
+                                   std::shared_ptr<const host::Locale> locale) {
+#ifdef MKVORN_TOOL_QT
+  if (options.Host == "qt") {
+    return makeQtPlayHost(std::move(locale), options.Design);
+  }
+#endif
+  return makeHeadlessPlayHost(*locale, options.Design);
+}
+
 int runPlay(const PlayOptions& options) {
-  std::unique_ptr<host::Locale> locale;
+  std::shared_ptr<const host::Locale> locale;
   std::vector<Action> actions;
   try {
     locale = makeLocale(options.Locale);
@@ -427,22 +450,21 @@ int runPlay(const PlayOptions& options) {
     return kExitUsage;
   }
 
-  std::unique_ptr<Session> session;
+  std::unique_ptr<PlayHost> host;
   try {
-    session = std::make_unique<Session>(*locale, options.Design);
+    host = makeHost(options, locale);
   } catch (const Error& error) {
     // Without a control there is nothing to apply the actions to.
     std::cout << errorLine("(start-up)", error) << std::endl;
     return kExitFailed;
   }
-  session->recorder().take();
   int status = kExitOk;
   for (const Action& action : actions) {
     try {
-      session->apply(action);
-      std::cout << session->stateLine(action.Source, session->recorder().take()) << '\n';
+      apply(*host, action);
+      std::cout << stateLine(*host, action.Source, host->takeEvents()) << '\n';
     } catch (const Error& error) {
-      session->recorder().take();
+      host->takeEvents();
       std::cout << errorLine(action.Source, error) << '\n';
       status = kExitFailed;
     }
@@ -459,6 +481,9 @@ void addPlayCommand(CLI::App& app, int& exitCode) {
   auto options = std::make_shared<PlayOptions>();
   addLocaleOptions(*play, options->Locale);
   play->add_flag("--design", options->Design, "run as in a designer (ambient user mode False)");
+  play->add_option("--host", options->Host, kHostHelp)
+      ->check(CLI::IsMember(kHosts))
+      ->capture_default_str();
   play->add_option("ACTION", options->Actions, "the actions, applied in order")->required();
   play->footer(std::string(kActionHelp));
   play->callback([options, &exitCode] { exitCode = runPlay(*options); });

@@ -66,9 +66,11 @@ std::string jsonString(std::string_view utf8);
 /// The JSON object {"number":N,"description":"...","source":"..."} of `error`.
 std::string jsonError(const Error& error);
 
-/// Writes "mkvorn: error 13: Type mismatch (source)" and a line break.
+/// Writes "mkvorn: error 13: Type mismatch (source)" and a line break. Control characters in the
+/// description and the source are escaped (see mkvorn::printableText).
 void printError(std::ostream& out, const Error& error);
-/// Writes "mkvorn: <message>" and a line break.
+/// Writes "mkvorn: <message>" and a line break; control characters in the message, line breaks
+/// too, are escaped (see mkvorn::printableText), since it may quote files and arguments.
 void printUsageError(std::ostream& out, std::string_view message);
 
 /// A whole decimal number with an optional sign; std::nullopt when `text` is anything else.

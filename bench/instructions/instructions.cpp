@@ -22,7 +22,16 @@
 #  include "qt/qt_keys.h"
 
 #  include <QApplication>
+#  include <QGridLayout>
+#  include <QLabel>
 #  include <QLineEdit>
+#  include <QScrollArea>
+#  include <QVBoxLayout>
+#  ifdef MKVORN_INSTRUCTIONS_DEMO
+#    include "mkvorn/hosts/json/form_file.h"
+
+#    include "demo_window.h"
+#  endif
 #endif
 
 #include <array>
@@ -694,6 +703,95 @@ void measureQtCreation(Counter& counter) {
              fixed(holder.Heap / 1024, 1) + " KB, " + fixed(holder.Heap / lineEdit.Heap, 2) + " x",
          "<= 1.5 x instructions, <= 1.65 x heap", instructionRatio <= 1.5 && heapRatio <= 1.65);
 }
+
+#  ifdef MKVORN_INSTRUCTIONS_DEMO
+/// The example order form's first field, a date, repeated `fields` times.
+mkvorn::json::Form formOf(int fields) {
+  const std::filesystem::path path =
+      std::filesystem::path(MKVORN_SOURCE_DIR) / "examples/forms/order.json";
+  mkvorn::json::Form form = mkvorn::json::FormFile::load(path);
+  const mkvorn::json::FormControl first = form.Controls.front();
+  form.Controls.clear();
+  for (int i = 0; i < fields; ++i) {
+    mkvorn::json::FormControl control = first;
+    control.Name = "Field" + std::to_string(i);
+    form.Controls.push_back(std::move(control));
+  }
+  return form;
+}
+
+/// The demo's form laid out with QLineEdits: per row a caption, a line edit with the date's
+/// input mask and two labels for its values, in a scroll area.
+QWidget* lineEditForm(int fields) {
+  auto* window = new QWidget();
+  auto* area = new QScrollArea(window);
+  area->setWidgetResizable(true);
+  auto* box = new QWidget();
+  auto* grid = new QGridLayout(box);
+  for (int row = 0; row < fields; ++row) {
+    auto* edit = new QLineEdit(box);
+    edit->setInputMask(QStringLiteral("99/99/9999"));
+    edit->setText(QStringLiteral("05032024"));
+    auto* caption = new QLabel(QStringLiteral("Order date"), box);
+    caption->setBuddy(edit);
+    grid->addWidget(caption, row, 0);
+    grid->addWidget(edit, row, 1);
+    grid->addWidget(new QLabel(QStringLiteral("05/03/2024"), box), row, 2);
+    grid->addWidget(new QLabel(QStringLiteral("05032024"), box), row, 3);
+  }
+  area->setWidget(box);
+  auto* layout = new QVBoxLayout(window);
+  layout->addWidget(area);
+  return window;
+}
+
+/// Opening the Qt demo on a form of many fields: the window made, shown and drawn once, per
+/// field, against the same form of QLineEdits; and the cost per field of a form four times as
+/// large, which stays the same when opening grows in proportion to the form.
+void measureDemoForm(Counter& counter) {
+  struct Opened {
+    double Instructions = 0;
+    double Heap = 0;
+  };
+  const std::filesystem::path path =
+      std::filesystem::path(MKVORN_SOURCE_DIR) / "examples/forms/order.json";
+  const auto open = [&](const char* name, int fields, const std::function<QWidget*()>& make) {
+    const size_t before = heapInUse();
+    std::unique_ptr<QWidget> window;
+    Counter::collect([&] {
+      window.reset(make());
+      window->show();
+      QApplication::processEvents();
+    });
+    const size_t after = heapInUse();
+    window.reset();
+    QApplication::processEvents();
+    return Opened{static_cast<double>(counter.take(name)) / fields,
+                  static_cast<double>(after > before ? after - before : 0) / fields};
+  };
+  constexpr int kFields = 500;
+  const auto demo = [&](int fields) {
+    return [&path, fields] {
+      return new mkvorn::demo::DemoWindow(formOf(fields), path, QStringLiteral("de_DE"));
+    };
+  };
+  delete demo(10)();  // Not counted: fills the caches.
+  const Opened control = open("demo-form", kFields, demo(kFields));
+  const Opened large = open("demo-form-large", 4 * kFields, demo(4 * kFields));
+  const Opened lineEdits = open("qle-form", kFields, [] { return lineEditForm(kFields); });
+  const double instructionRatio = control.Instructions / lineEdits.Instructions;
+  const double heapRatio = control.Heap / lineEdits.Heap;
+  const double growth = large.Instructions / control.Instructions;
+  report("Qt demo opening a form of 500 date fields, per field",
+         grouped(control.Instructions) + ", " + fixed(control.Heap / 1024, 1) + " KB vs " +
+             grouped(lineEdits.Instructions) + ", " + fixed(lineEdits.Heap / 1024, 1) +
+             " KB (the same form of QLineEdits): " + fixed(instructionRatio, 2) + " x, " +
+             fixed(heapRatio, 2) + " x; a form of 2,000 fields: " + fixed(growth, 2) +
+             " x per field",
+         "<= 2 x instructions and heap; <= 1.25 x per field at 2,000",
+         instructionRatio <= 2 && heapRatio <= 2 && growth <= 1.25);
+}
+#  endif
 #endif
 
 }  // namespace
@@ -719,6 +817,9 @@ int main(int argc, char** argv) {
   QApplication app(qtArgc, argv);
   measureQtTyping(counter);
   measureQtCreation(counter);
+#  ifdef MKVORN_INSTRUCTIONS_DEMO
+  measureDemoForm(counter);
+#  endif
 #endif
   printReport();
   return g_allMet ? 0 : 1;

@@ -2,6 +2,7 @@
 // (the one `make demo` edits too), so that saving never changes the example itself. With
 // --screenshot it draws the window into an image and ends, on the offscreen platform unless
 // another one is chosen.
+#include "mkvorn/host/utf.h"
 #include "mkvorn/hosts/json/form_file.h"
 #include "mkvorn/hosts/qt/locales.h"
 
@@ -72,7 +73,8 @@ int main(int argc, char** argv) {
   const bool screenshot = parser.isSet(screenshotOption);
   const QString localeName = parser.value(localeOption);
   const auto fail = [screenshot](const std::string& message) {
-    std::fprintf(stderr, "mkvorn-qt-demo: %s\n", message.c_str());
+    // A message may quote the form file: its control characters reach the terminal escaped.
+    std::fprintf(stderr, "mkvorn-qt-demo: %s\n", mkvorn::printableText(message).c_str());
     if (!screenshot) {
       QMessageBox::critical(nullptr, QStringLiteral("mkvorn-qt-demo"),
                             QString::fromStdString(message));
@@ -96,7 +98,7 @@ int main(int argc, char** argv) {
     return fail(failure.what());
   }
   for (const std::string& warning : warnings) {
-    std::fprintf(stderr, "mkvorn-qt-demo: warning: %s\n", warning.c_str());
+    std::fprintf(stderr, "mkvorn-qt-demo: warning: %s\n", mkvorn::printableText(warning).c_str());
   }
 
   std::unique_ptr<mkvorn::demo::DemoWindow> made;
@@ -128,7 +130,8 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
   const QString file = parser.value(screenshotOption);
   if (!window.grab().save(file, "PNG")) {
-    std::fprintf(stderr, "mkvorn-qt-demo: cannot write %s\n", qUtf8Printable(file));
+    std::fprintf(stderr, "mkvorn-qt-demo: cannot write %s\n",
+                 mkvorn::printableText(file.toStdString()).c_str());
     return 1;
   }
   std::printf("%s\n", qUtf8Printable(file));

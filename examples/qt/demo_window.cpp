@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -111,7 +112,13 @@ DemoWindow::DemoWindow(json::Form form, std::filesystem::path path, const QStrin
 
   m_status = new QLabel(this);
   auto* left = new QVBoxLayout();
-  left->addWidget(buildForm());
+  // The form scrolls: a form of thousands of fields keeps a window of the screen's size, which
+  // draws only the rows in view.
+  auto* formArea = new QScrollArea(this);
+  formArea->setWidgetResizable(true);
+  formArea->setFrameShape(QFrame::NoFrame);
+  formArea->setWidget(buildForm());
+  left->addWidget(formArea, 1);
   left->addWidget(buildSettings());
   auto* columns = new QHBoxLayout();
   columns->addLayout(left, 3);
@@ -448,20 +455,8 @@ bool DemoWindow::saveForm(json::OnConflict conflicts) {
 }
 
 QString DemoWindow::conflictQuestion(const json::FormFileConflict& conflict) const {
-  const QString path = QString::fromStdString(m_path.string());
-  QString text;
-  if (conflict.changedOnDisk()) {
-    text = tr("%1 was changed on disk since it was loaded or saved.").arg(path);
-  }
-  if (conflict.otherNames() > 0) {
-    const QString links = conflict.otherNames() == 1
-                              ? tr("another hard link")
-                              : tr("%1 other hard links").arg(conflict.otherNames());
-    text += (text.isEmpty() ? QString() : QStringLiteral(" ")) +
-            tr("%1 has %2, which would keep the old content.").arg(path, links);
-  }
-  return text + QStringLiteral(" ") +
-         (conflict.changedOnDisk() ? tr("Overwrite it?") : tr("Save anyway?"));
+  // The form file's host words the question, which says what would be written where.
+  return QString::fromStdString(m_path.string() + conflict.question());
 }
 
 void DemoWindow::typeInto(const QString& name, const QString& keys) {

@@ -55,9 +55,11 @@ class DemoWindow : public QWidget {
   void setQuestion(Question ask) { m_ask = std::move(ask); }
 
   /// Writes every field's settings back into the form and the form to its file, each numeric
-  /// text under the form's separators and password texts left empty. When another program
-  /// changed the file since it was loaded or saved, or the file has other hard links, the user
-  /// is asked first. False (with the reason in the status line) when nothing was saved.
+  /// text under the form's separators and password texts left empty. When the save would
+  /// overwrite another program's change, recreate a file deleted or moved since, write through
+  /// a new symbolic link, replace a read-only file or split hard links, the user is asked first
+  /// (json::FormFileConflict::question). False (with the reason in the status line) when nothing
+  /// was saved.
   bool save();
 
   /// The text of the status line.

@@ -1,6 +1,8 @@
 // The runtime's registry: a directory of keys (folders) and values (files; "@" is a key's default
 // value). Registration writes the records of maskVorn as one transaction, and unregistration
-// removes exactly what registration owns.
+// removes exactly what registration owns. Both hold the registry directory's lock throughout, and
+// reading a value holds it shared, so that no process ever sees or leaves another's half-done
+// work.
 #include "mkvorn/hosts/automation/object.h"
 #include "mkvorn/hosts/automation/server.h"
 #include "mkvorn/hosts/automation/values.h"
@@ -18,6 +20,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +31,8 @@ namespace mkvorn::automation {
 namespace {
 
 constexpr std::string_view kDefaultValueFile = "@";
+// The largest value that is read or written; a larger one is refused rather than read whole.
+constexpr size_t kMaxValueBytes = size_t{1024} * 1024;
 
 std::string progId() {
   return std::string(shell::kTypeLibraryName) + "." + std::string(shell::kClassName);
@@ -186,6 +191,18 @@ Fd openWritableRegistry() {
   return root;
 }
 
+// Takes the registry's lock on the open directory `rootFd`: exclusive to change the registry,
+// shared to read it. The lock goes with the last descriptor of that opening. False when the
+// system refuses it.
+bool lockRegistry(int rootFd, int mode) {
+  while (::flock(rootFd, mode) != 0) {
+    if (errno != EINTR) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // A key path that stays inside the registry: relative, without "." or ".." parts.
 bool isKeyPath(std::string_view key) {
   if (key.empty() || key.front() == '/') {
@@ -199,7 +216,12 @@ bool isKeyPath(std::string_view key) {
   return true;
 }
 
+// The content of a value; std::nullopt when it cannot be read or is larger than kMaxValueBytes.
 std::optional<std::string> readAll(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || static_cast<uint64_t>(info.st_size) > kMaxValueBytes) {
+    return std::nullopt;
+  }
   std::string text;
   std::array<char, 4096> buffer{};
   for (;;) {
@@ -212,6 +234,9 @@ std::optional<std::string> readAll(int fd) {
     }
     if (n > 0) {
       text.append(buffer.data(), static_cast<size_t>(n));
+      if (text.size() > kMaxValueBytes) {
+        return std::nullopt;
+      }
     }
   }
 }
@@ -264,6 +289,9 @@ class Transaction {
   }
 
   bool write(const Record& r) {
+    if (r.Value.size() > kMaxValueBytes) {
+      return false;
+    }
     const Fd key = makeKey(r.Key);
     if (!key.valid()) {
       return false;
@@ -322,10 +350,12 @@ class Transaction {
       }
       Fd next(::openat(current.get(), part.c_str(), kKeyFlags));
       if (!next.valid() && errno == ENOENT) {
-        if (::mkdirat(current.get(), part.c_str(), 0777) != 0) {
+        // A key that is there by now (made by a program that ignores the lock) is used as it is.
+        if (::mkdirat(current.get(), part.c_str(), 0777) == 0) {
+          m_journal.push_back({duplicate(current), part, Change::CreatedKey, {}});
+        } else if (errno != EEXIST) {
           return {};
         }
-        m_journal.push_back({duplicate(current), part, Change::CreatedKey, {}});
         next = Fd(::openat(current.get(), part.c_str(), kKeyFlags));
       }
       current = std::move(next);
@@ -423,9 +453,10 @@ struct OwnedKey {
 MkvStatus registerServer(const LibraryFiles& files) {
   try {
     Fd root = openWritableRegistry();
-    if (!root.valid()) {
+    if (!root.valid() || !lockRegistry(root.get(), LOCK_EX)) {
       return SELFREG_E_CLASS;
     }
+    // The transaction keeps the locked descriptor until it has committed or rolled back.
     Transaction transaction(std::move(root));
     for (const Record& r : records(files)) {
       if (!transaction.write(r)) {
@@ -442,7 +473,7 @@ MkvStatus registerServer(const LibraryFiles& files) {
 MkvStatus unregisterServer() {
   try {
     const Fd root = openWritableRegistry();
-    if (!root.valid()) {
+    if (!root.valid() || !lockRegistry(root.get(), LOCK_EX)) {
       return SELFREG_E_CLASS;
     }
     // Everything is looked at before anything goes, so that a refusal leaves the registry as it
@@ -525,7 +556,7 @@ MkvStatus mkvRegistryGetValue(const char* key, const char* name, char** value) {
   }
   try {
     const Fd rootFd(::open(root, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!rootFd.valid()) {
+    if (!rootFd.valid() || !lockRegistry(rootFd.get(), LOCK_SH)) {
       return REGDB_E_READREGDB;
     }
     std::vector<std::string> parts = pathParts(key);

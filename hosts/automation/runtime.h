@@ -575,7 +575,9 @@ struct MkvClassFactory {
  */
 /* The registry is a directory that the container names through the environment variable
  * MKVORN_REGISTRY. A key is a folder; a value is a file in it, the key's default value the file
- * "@". Libraries write their records into it when registered and remove them when unregistered. */
+ * "@". Libraries write their records into it when registered and remove them when unregistered,
+ * holding the directory's lock (flock, exclusive) meanwhile; readers hold it shared. A value holds
+ * at most 1 MiB. */
 
 #define MKV_REGISTRY_VARIABLE "MKVORN_REGISTRY"
 
@@ -584,7 +586,8 @@ const char* mkvRegistryPath(void);
 /** The value `name` (NULL for the default value) of `key` ("CLSID/{...}/InprocServer32"), as
  * UTF-8 from malloc (free with mkvFree). REGDB_E_READREGDB when there is no registry, or when a
  * key on the way is not a folder or the value not a regular file (symbolic links below the
- * registry are not followed); S_FALSE with *value NULL when the value does not exist. */
+ * registry are not followed), or the value is larger than 1 MiB; S_FALSE with *value NULL when
+ * the value does not exist. */
 MkvStatus mkvRegistryGetValue(const char* key, const char* name, char** value);
 /** The class identifier registered for a programmatic name such as "mkVorn.maskVorn";
  * REGDB_E_CLASSNOTREG when it is not registered. */

@@ -132,7 +132,7 @@ void EditBox::setFocus() {
 
 void EditBox::show(bool /*textChanged*/) {}
 
-void EditBox::perform(const std::function<void()>& action) {
+void EditBox::perform(ActionRef action) {
   action();
 }
 
@@ -152,12 +152,13 @@ void EditBox::userAction(Action&& action) {
     Depth(const Depth&) = delete;
     Depth& operator=(const Depth&) = delete;
   };
-  perform([this, &action] {
+  auto run = [this, &action] {
     const Depth depth(*this);
     if (acceptsUserActions()) {
       action();
     }
-  });
+  };
+  perform(run);
 }
 
 void EditBox::notifyChange() {
@@ -180,7 +181,9 @@ void EditBox::keystroke(const Keystroke& stroke) {
       if (m_events != nullptr) {
         m_events->KeyPress(KeyAscii);
       }
-      changed = editForCode(KeyAscii);
+      // A masked box's printable characters are all the control's (its own keys are control
+      // codes).
+      changed = m_masked && KeyAscii >= int16_t{u' '} ? false : editForCode(KeyAscii);
     } else if (!(m_masked && KeyCode == host::keys::kDelete)) {
       // A masked box's Delete is the control's: its key handler writes the result itself.
       changed = m_model.actOnKey(KeyCode, Shift);

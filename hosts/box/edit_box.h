@@ -13,13 +13,32 @@
 #include "mkvorn/hosts/box/edit_model.h"
 #include "mkvorn/hosts/box/keystroke.h"
 
+#include <concepts>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace mkvorn::box {
+
+/// A user action handed to EditBox::perform: a reference to a callable that outlives the call,
+/// which costs neither the copy nor the allocation of a std::function on every keystroke.
+class ActionRef {
+ public:
+  template <class Action>
+  requires(std::invocable<Action&> && !std::same_as<Action, ActionRef>)
+      // Implicit, as a std::function is: any action converts.
+      ActionRef(Action& action)  // NOLINT(google-explicit-constructor)
+      : m_action(std::addressof(action)),
+        m_call([](void* callable) { (*static_cast<Action*>(callable))(); }) {}
+
+  void operator()() const { m_call(m_action); }
+
+ private:
+  void* m_action;
+  void (*m_call)(void*);
+};
 
 /// One edit box (txtText or txtNumber). Operations from code follow host::EditBox; user actions
 /// run the whole keystroke pipeline: key-down, key-press (character keys), the box's own edit,
@@ -123,7 +142,7 @@ class EditBox : public host::EditBox {
   /// code outside one shows at once. The headless box shows nothing.
   virtual void show(bool textChanged);
   /// Runs one user action. A toolkit box overrides it to keep errors out of its event loop.
-  virtual void perform(const std::function<void()>& action);
+  virtual void perform(ActionRef action);
   bool acceptsUserActions() const { return m_enabled && m_visible; }
 
  private:

@@ -2,13 +2,15 @@
 
 #include "mkvorn/host/error.h"
 #include "mkvorn/host/events.h"
+#include "mkvorn/mask/text.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace mkvorn::box {
 
 namespace keys = host::keys;
+using mask::copyText;
+using mask::sameText;
 
 namespace {
 
@@ -17,11 +19,6 @@ int32_t lengthOf(std::u16string_view text) {
 }
 size_t index(int32_t position) {
   return static_cast<size_t>(position);
-}
-// Equal texts, compared as whole blocks of memory rather than character by character.
-bool sameText(std::u16string_view a, std::u16string_view b) {
-  return a.size() == b.size() &&
-         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
 }
 
 }  // namespace
@@ -50,7 +47,10 @@ bool EditModel::setText(std::u16string_view text) {
   if (sameText(text, m_text)) {
     return false;
   }
-  m_text.assign(text);
+  if (!m_passwordChar.empty()) {
+    mask::wipeText(m_text);
+  }
+  copyText(m_text, text);
   m_anchor = 0;
   m_caret = 0;
   return true;
@@ -91,6 +91,27 @@ void EditModel::setLocked(bool locked) {
 
 void EditModel::setPasswordChar(std::u16string_view passwordChar) {
   m_passwordChar.assign(passwordChar);
+}
+
+EditModel::~EditModel() {
+  if (!m_passwordChar.empty()) {
+    mask::wipeText(m_text);
+  }
+}
+
+void EditModel::replaceText(size_t start, size_t length, std::u16string_view with) {
+  const size_t size = m_text.size() - length + with.size();
+  if (m_passwordChar.empty() || size <= m_text.capacity()) {
+    m_text.replace(start, length, with);
+    return;
+  }
+  // A hidden text that outgrows its storage moves into new storage, and the old is wiped before
+  // it is freed.
+  std::u16string grown;
+  grown.reserve(2 * size);
+  grown.append(m_text, 0, start).append(with).append(m_text, start + length);
+  mask::wipeText(m_text);
+  m_text.swap(grown);
 }
 
 bool EditModel::editForCode(int16_t KeyAscii) {
@@ -231,7 +252,7 @@ bool EditModel::replaceSelection(std::u16string_view with) {
   const size_t start = index(selStart());
   const size_t length = index(selLength());
   const bool changed = !sameText(std::u16string_view(m_text).substr(start, length), with);
-  m_text.replace(start, length, with);
+  replaceText(start, length, with);
   m_caret = static_cast<int32_t>(start + with.size());
   m_anchor = m_caret;
   return changed;

@@ -47,6 +47,12 @@ class EditModel {
   /// `locale` gives the code page of typed character codes; `locale` and `clipboard` must
   /// outlive the model (setLocale replaces the locale).
   EditModel(const host::Locale& locale, ClipboardAccess& clipboard);
+  /// Wipes the text of a box that hides it.
+  ~EditModel();
+  EditModel(const EditModel&) = delete;
+  EditModel& operator=(const EditModel&) = delete;
+  EditModel(EditModel&&) = delete;
+  EditModel& operator=(EditModel&&) = delete;
 
   void setLocale(const host::Locale& locale);
 
@@ -110,6 +116,8 @@ class EditModel {
  private:
   /// Raises error 380 for a negative position or length.
   [[noreturn]] static void refuseNegative();
+  /// Replaces the characters [start, start + length) of the text with `with`.
+  void replaceText(size_t start, size_t length, std::u16string_view with);
 
   const host::Locale* m_locale;
   ClipboardAccess& m_clipboard;

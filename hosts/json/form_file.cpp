@@ -47,10 +47,12 @@ constexpr KeyKind kControlKeys[] = {
     {"Text", Kind::String},       {"Locked", Kind::Boolean},
 };
 
-// The keys of the file's own object; anything else at the top is read past and not kept.
+// The keys of the file's own object and of a control's; any others are kept for the save.
 constexpr std::string_view kTitleKey = "title";
 constexpr std::string_view kControlsKey = "controls";
 constexpr std::string_view kSeparatorsKey = "separators";
+constexpr std::string_view kLayoutKeys[] = {kTitleKey, kSeparatorsKey, kControlsKey};
+constexpr std::string_view kControlFields[] = {"name", "caption", "properties"};
 
 // How many of the keys left out of a form a warning names before it only counts the rest.
 constexpr size_t kNamedLeftOutKeys = 5;
@@ -213,7 +215,7 @@ class TrackedIterator {
 // Builds the document from the parser's events while it checks what only the text shows: the
 // depth, the length of strings, the number of controls and keys that appear twice. Objects are
 // filled in the order of their keys without a search per key, so a large object is read in
-// linear time; the values of unknown keys at the top are checked but not kept.
+// linear time.
 class FormReader {
  public:
   FormReader(std::string_view text, const std::string& file, const FormLimits& limits)
@@ -271,9 +273,6 @@ class FormReader {
     m_slot = nullptr;
     if (m_open.size() == 1) {
       m_topKey = name;
-      if (name != kTitleKey && name != kControlsKey && name != kSeparatorsKey) {
-        return true;
-      }
     }
     if (object.Value == nullptr) {
       return true;
@@ -502,11 +501,13 @@ std::string separatorProblem(const Json& value) {
     return "must be a string";
   }
   const std::string& text = value.get_ref<const std::string&>();
-  if (utf8Length(text) != 1) {
+  const std::u16string separator = fromUtf8(text);
+  if (utf8Length(text) != 1 || separator.size() != 1) {
     return "must be a single character";
   }
-  if (text[0] >= '0' && text[0] <= '9') {
-    return "must not be a digit";
+  if (!host::isSeparatorChar(separator[0])) {
+    return "must be a blank, a punctuation mark or a symbol other than \"#\", \"?\" and "
+           "\"_\", not a letter, a digit or a control character";
   }
   return {};
 }
@@ -523,8 +524,9 @@ struct LeftOutKeys {
   }
   std::string problem() const {
     std::string out = grouped(Count) + (Count == 1 ? " property key is" : " property keys are") +
-                      " no setting of the control and " + (Count == 1 ? "was" : "were") +
-                      " left out: " + Named;
+                      " no setting of the control, which ignores " +
+                      (Count == 1 ? "it; it is" : "them; they are") + " kept as " +
+                      (Count == 1 ? "it is" : "they are") + ": " + Named;
     if (Count > kNamedLeftOutKeys) {
       out += " and " + grouped(Count - kNamedLeftOutKeys) + " more";
     }
@@ -533,6 +535,72 @@ struct LeftOutKeys {
 };
 
 using WarnFunction = std::function<void(const std::string&)>;
+
+template <size_t N>
+bool isOneOf(std::string_view key, const std::string_view (&keys)[N]) {
+  return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
+}
+
+// The keys of `object` other than `layout`, moved out of it, in their place (see OtherKeys). A
+// layout key that the object lacks gets its place after the layout key before it, so that the
+// form written and read again has the same places.
+template <size_t N>
+OtherKeys takeOthers(Json& object, const std::string_view (&layout)[N]) {
+  auto& pairs = static_cast<Json::object_t::Container&>(object.get_ref<Json::object_t&>());
+  if (std::ranges::all_of(pairs,
+                          [&layout](const auto& pair) { return isOneOf(pair.first, layout); })) {
+    return nullptr;
+  }
+  const auto present = [&pairs](std::string_view key) {
+    return std::ranges::any_of(pairs, [key](const auto& pair) { return pair.first == key; });
+  };
+  Json others = Json::object();
+  auto& kept = static_cast<Json::object_t::Container&>(others.get_ref<Json::object_t&>());
+  kept.reserve(pairs.size() + N);
+  // Places the missing layout keys that follow layout key `from` (from the start for N).
+  const auto placeMissingAfter = [&](size_t from) {
+    for (size_t i = from == N ? 0 : from + 1; i < N && !present(layout[i]); ++i) {
+      kept.emplace_back(std::string(layout[i]), nullptr);
+    }
+  };
+  placeMissingAfter(N);
+  for (auto& [key, value] : pairs) {
+    const auto* layoutKey = std::find(std::begin(layout), std::end(layout), key);
+    if (layoutKey == std::end(layout)) {
+      kept.emplace_back(key, std::move(value));
+      continue;
+    }
+    kept.emplace_back(key, nullptr);
+    placeMissingAfter(static_cast<size_t>(layoutKey - std::begin(layout)));
+  }
+  return others;
+}
+
+// `values` (keys of `layout` only) with the other keys of `others` between them, each key in the
+// place `others` gives it; a key of `values` that `others` has no place for comes last.
+template <size_t N>
+Json withOthers(Json values, const OtherKeys& others, const std::string_view (&layout)[N]) {
+  if (!others.is_object()) {
+    return values;
+  }
+  Json out = Json::object();
+  auto& pairs = static_cast<Json::object_t::Container&>(out.get_ref<Json::object_t&>());
+  pairs.reserve(values.size() + others.size());
+  for (const auto& [key, value] : others.get_ref<const Json::object_t&>()) {
+    if (!isOneOf(key, layout)) {
+      pairs.emplace_back(key, value);
+    } else if (const auto it = values.find(key); it != values.end()) {
+      pairs.emplace_back(key, std::move(*it));
+    }
+  }
+  // Layout keys that `others` has no place for come last.
+  for (auto& [key, value] : values.items()) {
+    if (!others.contains(key)) {
+      pairs.emplace_back(key, std::move(value));
+    }
+  }
+  return out;
+}
 
 FormSeparators buildSeparators(const Json& record, const std::string& file) {
   const auto fail = [&file](const std::string& problem) {
@@ -651,7 +719,6 @@ Form buildForm(Json root, const std::string& file, const FormLimits& limits,
     std::string caption = field("caption", &Json::is_string, "must be a string").get<std::string>();
     checkLabel(control, "caption", caption);
     Json& properties = field("properties", &Json::is_object, "must be an object");
-    bool allKnown = true;
     for (const auto& [key, value] : properties.items()) {
       const KeyKind* known = knownKey(key);
       const std::string problem = propertyProblem(known, value);
@@ -659,26 +726,18 @@ Form buildForm(Json root, const std::string& file, const FormLimits& limits,
         fail(control, key, problem);
       }
       if (known == nullptr) {
-        allKnown = false;
         leftOut.note(control, key);
       }
     }
-    if (allKnown) {
-      form.Controls.push_back({std::move(name), std::move(caption), std::move(properties)});
-      continue;
-    }
-    Json kept = Json::object();
-    auto& pairs = static_cast<Json::object_t::Container&>(kept.get_ref<Json::object_t&>());
-    for (auto& [key, value] : properties.get_ref<Json::object_t&>()) {
-      if (knownKey(key) != nullptr) {
-        pairs.emplace_back(key, std::move(value));
-      }
-    }
-    form.Controls.push_back({std::move(name), std::move(caption), std::move(kept)});
+    Json kept = std::move(properties);
+    OtherKeys others = takeOthers(entry, kControlFields);
+    form.Controls.push_back(
+        {std::move(name), std::move(caption), std::move(kept), std::move(others)});
   }
   if (leftOut.Count > 0 && warn) {
     warn(composeMessage(file, 0, 0, leftOut.problem()));
   }
+  form.Others = takeOthers(root, kLayoutKeys);
   return form;
 }
 
@@ -701,16 +760,17 @@ Json formToJson(const Form& form) {
         !password->get_ref<const std::string&>().empty() && text != properties.end()) {
       *text = "";
     }
-    controls.push_back(Json{{"name", control.Name},
-                            {"caption", control.Caption},
-                            {"properties", std::move(properties)}});
+    controls.push_back(withOthers(Json{{"name", control.Name},
+                                       {"caption", control.Caption},
+                                       {"properties", std::move(properties)}},
+                                  control.Others, kControlFields));
   }
   Json root{{"title", form.Title}};
   if (form.Separators) {
     root[kSeparatorsKey] = separatorsToJson(*form.Separators);
   }
   root[kControlsKey] = std::move(controls);
-  return root;
+  return withOthers(std::move(root), form.Others, kLayoutKeys);
 }
 
 void applySeparators(Form& form, const LoadOptions& options, const std::string& file) {
@@ -984,9 +1044,16 @@ class ReplacementFile {
         failSave(m_file, systemProblem("cannot create a temporary file in its directory"));
       }
     }
-    // The new file takes the permissions of the one it replaces.
+    // The new file takes the owner, group and permissions of the one it replaces, so that a
+    // save by another user (an administrator) leaves the file to its owner. A user who may not
+    // give it away keeps what the system allows: the group alone, or neither.
     struct stat old {};
     if (::stat(m_target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+      if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+        if (::fchown(m_fd, old.st_uid, old.st_gid) != 0) {
+          (void)::fchown(m_fd, static_cast<uid_t>(-1), old.st_gid);
+        }
+      }
       ::fchmod(m_fd, old.st_mode & 07777);
     }
   }
@@ -1043,7 +1110,9 @@ class ReplacementFile {
     if (dir.get() >= 0) {
       ::fsync(dir.get());
     }
-    return stampOf(status, text);
+    FileStamp stamp = stampOf(status, text);
+    stamp.Target = m_target.string();
+    return stamp;
   }
 
  private:
@@ -1182,26 +1251,60 @@ FormFileError::FormFileError(std::string file, std::string control, std::string 
 
 namespace {
 
-std::string conflictProblem(bool changedOnDisk, uint64_t otherNames) {
-  std::string problem = "not saved: ";
-  if (changedOnDisk) {
-    problem += "it was changed on disk since it was read or last saved";
+// What a save found, clause by clause, each to follow "it" or the file's name.
+std::vector<std::string> findingClauses(const SaveFindings& found, std::string_view since) {
+  std::vector<std::string> clauses;
+  if (found.ChangedOnDisk && !found.Gone) {
+    clauses.push_back("was changed on disk since it was " + std::string(since));
   }
-  if (otherNames > 0) {
-    problem += changedOnDisk ? ", and it" : "it";
-    problem += otherNames == 1 ? " has another name (a hard link), which would keep the old content"
-                               : " has " + grouped(otherNames) +
-                                     " other names (hard links), which would keep the old content";
+  if (found.Gone) {
+    clauses.push_back("was deleted or moved since it was " + std::string(since) +
+                      "; saving creates it anew");
+  }
+  if (!found.LinkTarget.empty()) {
+    clauses.push_back("is now a symbolic link; saving writes the form to " + found.LinkTarget);
+  }
+  if (found.ReadOnly) {
+    clauses.push_back("is read-only; saving replaces it with a new file, read-only as well");
+  }
+  if (found.OtherNames > 0) {
+    clauses.push_back(found.OtherNames == 1
+                          ? "has another hard link, which would keep the old file"
+                          : "has " + grouped(found.OtherNames) +
+                                " other hard links, which would keep the old file");
+  }
+  return clauses;
+}
+
+std::string conflictProblem(const SaveFindings& found) {
+  std::string problem = "not saved: ";
+  const std::vector<std::string> clauses = findingClauses(found, "read or last saved");
+  for (size_t i = 0; i < clauses.size(); ++i) {
+    problem += (i == 0 ? "it " : ", and it ") + clauses[i];
   }
   return problem;
 }
 
 }  // namespace
 
+FormFileConflict::FormFileConflict(std::string file, SaveFindings findings)
+    : FormFileError(std::move(file), {}, {}, 0, 0, conflictProblem(findings)),
+      m_findings(std::move(findings)) {}
+
 FormFileConflict::FormFileConflict(std::string file, bool changedOnDisk, uint64_t otherNames)
-    : FormFileError(std::move(file), {}, {}, 0, 0, conflictProblem(changedOnDisk, otherNames)),
-      m_changedOnDisk(changedOnDisk),
-      m_otherNames(otherNames) {}
+    : FormFileConflict(std::move(file), SaveFindings{changedOnDisk, otherNames, false, false, {}}) {
+}
+
+std::string FormFileConflict::question() const {
+  std::string question;
+  for (const std::string& clause : findingClauses(m_findings, "loaded or saved")) {
+    question += (question.empty() ? " " : ". It ") + clause;
+  }
+  // A file that is there would be replaced; one that is gone only made again.
+  const bool replaces = (m_findings.ChangedOnDisk && !m_findings.Gone) ||
+                        !m_findings.LinkTarget.empty() || m_findings.ReadOnly;
+  return question + (replaces ? ". Overwrite it?" : ". Save anyway?");
+}
 
 Form FormFile::load(const std::filesystem::path& path, const LoadOptions& options,
                     FileStamp* stamp) {
@@ -1210,6 +1313,11 @@ Form FormFile::load(const std::filesystem::path& path, const LoadOptions& option
   Form form = parse(read.Text, file, options);
   if (stamp != nullptr) {
     *stamp = read.Stamp;
+    try {
+      stamp->Target = followLinks(path, file).string();
+    } catch (const FormFileError&) {
+      // The file was read, so its links lead somewhere; a save looks again.
+    }
   }
   return form;
 }
@@ -1254,18 +1362,29 @@ FileStamp FormFile::save(const Form& form, const std::filesystem::path& path,
   const std::string file = path.string();
   const std::string text = serialize(form, file);
   const fs::path target = followLinks(path, file);
+  const std::optional<FileStamp>& expected = options.Expected;
+  SaveFindings found;
   struct stat status {};
   if (::stat(target.c_str(), &status) == 0) {
     if (!S_ISREG(status.st_mode)) {
       failSave(file, "it " + notRegular(status.st_mode));
     }
-    if (options.Conflicts == OnConflict::Refuse) {
-      const bool changed = options.Expected && changedSince(target, status, *options.Expected);
-      const uint64_t otherNames = status.st_nlink > 1 ? status.st_nlink - 1 : 0;
-      if (changed || otherNames > 0) {
-        throw FormFileConflict(file, changed, otherNames);
-      }
-    }
+    found.ChangedOnDisk = expected && changedSince(target, status, *expected);
+    found.OtherNames = status.st_nlink > 1 ? status.st_nlink - 1 : 0;
+    // Without any write permission a file is read-only, also to a user whom the system would let
+    // write it.
+    found.ReadOnly = (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+                     ::access(target.c_str(), W_OK) != 0;
+  } else if (expected && expected->Exists) {
+    found.Gone = true;
+  }
+  if (expected && !expected->Target.empty() && target.string() != expected->Target) {
+    found.LinkTarget = target.string();
+  }
+  const bool conflict = found.ChangedOnDisk || found.Gone || found.ReadOnly ||
+                        found.OtherNames > 0 || !found.LinkTarget.empty();
+  if (conflict && options.Conflicts == OnConflict::Refuse) {
+    throw FormFileConflict(file, std::move(found));
   }
   removeStaleTemporaries(target);
   ReplacementFile replacement(target, file);

@@ -1,8 +1,8 @@
 // Forms kept as JSON files: a title, the separators the numbers were written with, and a list of
 // controls, each with a name, a caption (its label on the form) and the property bag of its
 // settings. A file is read within fixed bounds and checked whole before a form is built from it;
-// it is saved by writing a new file that replaces the old one in a single step, and not over a
-// change that another program made in the meantime.
+// it is saved by writing a new file that replaces the old one in a single step, with every key it
+// was read with, and not over a change that another program made in the meantime.
 #pragma once
 
 #include "mkvorn/hosts/json/json_property_bag.h"
@@ -23,21 +23,29 @@ class Locale;
 
 namespace mkvorn::json {
 
+/// The keys of an object of a form file that are no part of its layout, kept so that a save
+/// writes them back as they were read and in their place: the layout's own keys stand in it as
+/// null where they were read. Null when the object had no other keys.
+using OtherKeys = Json;
+
 /// One control of a form.
 struct FormControl {
   /// Unique within its form.
   std::string Name;
   /// The label shown beside the control.
   std::string Caption;
-  /// The control's property bag (see JsonPropertyBag), a JSON object.
+  /// The control's property bag (see JsonPropertyBag), a JSON object. Keys that are no setting
+  /// of the control are kept in it as they were read.
   Json Properties = Json::object();
+  /// The control's keys other than "name", "caption" and "properties".
+  OtherKeys Others = nullptr;
 
   friend bool operator==(const FormControl&, const FormControl&) = default;
 };
 
 /// The decimal and thousands separators under which the texts of a form were written.
 struct FormSeparators {
-  /// One character each (UTF-8), neither a digit, and different from each other.
+  /// One character each (UTF-8) that host::isSeparatorChar accepts, different from each other.
   std::string Decimal;
   std::string Thousands;
   /// The name of the locale they belong to ("de_DE"); "" when there is none.
@@ -53,6 +61,8 @@ struct Form {
   /// Written once at the top of the file when set. Files written before the separators were
   /// recorded have none.
   std::optional<FormSeparators> Separators = std::nullopt;
+  /// The file's keys other than "title", "separators" and "controls".
+  OtherKeys Others = nullptr;
 
   /// The control named `name`, or nullptr.
   FormControl* find(std::string_view name);
@@ -101,7 +111,8 @@ struct LoadOptions {
   /// these, and Warn is told so once.
   std::optional<FormSeparators> Separators = std::nullopt;
   /// Receives each warning: a file without recorded separators, property keys that are not
-  /// settings of the control (they are left out of the loaded form). May be empty.
+  /// settings of the control (the control ignores them; they are kept for the save). May be
+  /// empty.
   std::function<void(const std::string&)> Warn;
 };
 
@@ -114,6 +125,8 @@ struct FileStamp {
   int64_t ModifiedNanoseconds = 0;
   /// A hash of the content.
   uint64_t Hash = 0;
+  /// The file the name led to, its symbolic links followed; "" when not known.
+  std::string Target;
 
   friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
@@ -172,21 +185,44 @@ class FormFileError : public std::runtime_error {
 void readSettings(FormControl& control, const std::string& file,
                   const std::function<void(host::PropertyBag&)>& read);
 
-/// A save that would overwrite a change made by another program, or split a hard link; nothing
-/// was written. Saving again with OnConflict::Overwrite writes anyway.
-class FormFileConflict : public FormFileError {
- public:
-  FormFileConflict(std::string file, bool changedOnDisk, uint64_t otherNames);
-
+/// What a save found that the user must agree to before it writes.
+struct SaveFindings {
   /// The file differs from the stamp the save was given.
-  bool changedOnDisk() const noexcept { return m_changedOnDisk; }
+  bool ChangedOnDisk = false;
   /// The number of other names (hard links) of the file; they keep the old content, since the
   /// save puts a new file in place of this name.
-  uint64_t otherNames() const noexcept { return m_otherNames; }
+  uint64_t OtherNames = 0;
+  /// The file was there when it was read and is gone now (deleted or moved away).
+  bool Gone = false;
+  /// The file has no write permission.
+  bool ReadOnly = false;
+  /// When the name now leads through symbolic links to another file than when it was read: the
+  /// file that the save would write.
+  std::string LinkTarget;
+};
+
+/// A save that would overwrite a change made by another program, split a hard link, create a
+/// file that was deleted or moved, replace a read-only file or write through a symbolic link that
+/// was not there before; nothing was written. Saving again with OnConflict::Overwrite writes
+/// anyway.
+class FormFileConflict : public FormFileError {
+ public:
+  FormFileConflict(std::string file, SaveFindings findings);
+  FormFileConflict(std::string file, bool changedOnDisk, uint64_t otherNames);
+
+  bool changedOnDisk() const noexcept { return m_findings.ChangedOnDisk; }
+  uint64_t otherNames() const noexcept { return m_findings.OtherNames; }
+  bool gone() const noexcept { return m_findings.Gone; }
+  bool readOnly() const noexcept { return m_findings.ReadOnly; }
+  /// The file a save through a new symbolic link would write; "" for none.
+  const std::string& linkTarget() const noexcept { return m_findings.LinkTarget; }
+
+  /// The question to ask the user, which says what would be written where, to follow the file's
+  /// name: " was changed on disk since it was loaded or saved. Overwrite it?".
+  std::string question() const;
 
  private:
-  bool m_changedOnDisk;
-  uint64_t m_otherNames;
+  SaveFindings m_findings;
 };
 
 /// Reading and writing whole form files. The layout of a file:
@@ -201,9 +237,10 @@ class FormFileConflict : public FormFileError {
 /// a tagged NaN or infinity), "Enabled" and "Locked" booleans, "SelStart" and "SelLength"
 /// integers, "BackColor" a colour text or a 32-bit unsigned integer, "Font" a font object. Any
 /// other property key is no setting of the control: when it holds a string, a number, a
-/// boolean, null or a font object it is left out of the loaded form with a warning, otherwise
-/// the file is refused. A key may appear only once in an object, and the file may hold no NUL
-/// byte.
+/// boolean, null or a font object it is kept (with a warning) and written back by a save,
+/// otherwise the file is refused. Other keys of the file's own object, of a control's and of a
+/// font's are kept in the same way. A key may appear only once in an object, and the file may
+/// hold no NUL byte. The separators are checked as the command line checks them.
 ///
 /// The text of a control with a password character is never written to a file: its "Text" is
 /// saved empty.
@@ -229,11 +266,13 @@ class FormFile {
 
   /// Writes `form` to `path` through a new file in the same directory that is flushed to disk
   /// and then renamed over `path`, and returns the new file's stamp. A symbolic link is followed
-  /// to the file it names, which is replaced; the link stays. Temporary files that an earlier
-  /// save of the same file left behind (its process gone) are removed first. On any failure the
-  /// new file is removed, the old file keeps its content, and FormFileError is raised;
-  /// FormFileConflict (unless options.Conflicts is Overwrite) when the file changed since
-  /// options.Expected or has other hard links.
+  /// to the file it names, which is replaced; the link stays. The new file keeps the old one's
+  /// permissions, owner and group (as far as the saving user may give them). Temporary files
+  /// that an earlier save of the same file left behind (its process gone) are removed first. On
+  /// any failure the new file is removed, the old file keeps its content, and FormFileError is
+  /// raised; FormFileConflict (unless options.Conflicts is Overwrite) when the file has other
+  /// hard links or is read-only, or, against options.Expected, when it changed, is gone, or the
+  /// name now leads through symbolic links to another file.
   static FileStamp save(const Form& form, const std::filesystem::path& path,
                         const SaveOptions& options = {});
 };

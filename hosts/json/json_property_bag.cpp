@@ -280,7 +280,17 @@ host::Variant JsonPropertyBag::read(std::u16string_view name, const host::Varian
 
 void JsonPropertyBag::write(std::u16string_view name, const host::Variant& value,
                             const host::Variant& /*defaultValue*/) {
-  m_properties[mkvorn::toUtf8(name)] = toJson(value);
+  Json& slot = m_properties[mkvorn::toUtf8(name)];
+  Json written = toJson(value);
+  if (!slot.is_object() || !written.is_object()) {
+    slot = std::move(written);
+    return;
+  }
+  // An object (a font) keeps the keys that the value does not have, such as a colour that some
+  // other program wrote into it, each in its place.
+  for (auto& [key, inner] : written.items()) {
+    slot[key] = std::move(inner);
+  }
 }
 
 }  // namespace mkvorn::json

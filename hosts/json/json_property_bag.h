@@ -52,7 +52,8 @@ class JsonPropertyBag final : public host::PropertyBag {
   /// The value under `name` (matched exactly) read with the kind of `defaultValue` as expected
   /// kind; `defaultValue` when the key is absent. Error 13 as fromJson.
   host::Variant read(std::u16string_view name, const host::Variant& defaultValue) override;
-  /// Stores `value` under `name`; a key already present keeps its place in the object.
+  /// Stores `value` under `name`; a key already present keeps its place in the object. A value
+  /// written as an object (a font) over an object keeps the old object's other keys.
   void write(std::u16string_view name, const host::Variant& value,
              const host::Variant& defaultValue) override;
 

@@ -436,15 +436,29 @@ void LineEdit::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void LineEdit::focusInEvent(QFocusEvent* event) {
-  // A Tab into the box selects its text.
   QLineEdit::focusInEvent(event);
+  if (m_box == nullptr) {
+    return;
+  }
+  // A Tab (or Shift+Tab, or a buddy label's shortcut) into the box selects its whole text,
+  // whatever was selected before. Any other way in finds the selection the box kept, which the
+  // line edit still shows, or one that the line edit's owner made before giving it the focus (an
+  // item view selects an editor's text).
+  const Qt::FocusReason reason = event->reason();
+  if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+      reason == Qt::ShortcutFocusReason) {
+    m_box->moveEnds(0, static_cast<int32_t>(m_box->model().text().size()));
+    showModel(false);
+    return;
+  }
   takeEnds();
 }
 
 void LineEdit::focusOutEvent(QFocusEvent* event) {
-  // Leaving the box (but for a popup or another window) drops the selection.
+  // The line edit drops its selection when the focus leaves; the box keeps its own, as its
+  // SelStart and SelLength, and the line edit goes on showing it.
   QLineEdit::focusOutEvent(event);
-  takeEnds();
+  showModel(false);
   if (m_box != nullptr && m_box->m_owner != nullptr) {
     m_box->m_owner->focusLeft(event->reason());
   }
@@ -671,7 +685,7 @@ void EditBox::setFocus() {
 // ---------------------------------------------------------------------------------------------
 // User actions
 
-void EditBox::perform(const std::function<void()>& action) {
+void EditBox::perform(box::ActionRef action) {
   if (m_owner != nullptr) {
     m_owner->runAction(action);
     return;

@@ -123,7 +123,7 @@ class BoxOwner {
  public:
   /// Runs one user action of a box: the owner counts nesting and reports the errors that the
   /// action raises, since no error may reach Qt's event loop.
-  virtual void runAction(const std::function<void()>& action) = 0;
+  virtual void runAction(box::ActionRef action) = 0;
   /// Whether the undo key (26) or the redo key (25) would change the box now; the box cannot
   /// know, the control that keeps the edit history answers.
   virtual bool historyKeyActs(int16_t KeyAscii) const = 0;
@@ -197,7 +197,7 @@ class EditBox final : public box::EditBox {
 
  protected:
   void show(bool textChanged) override;
-  void perform(const std::function<void()>& action) override;
+  void perform(box::ActionRef action) override;
 
  private:
   friend class LineEdit;

@@ -66,6 +66,21 @@ constexpr KeyCodeEntry kKeyCodes[] = {
 constexpr int16_t kFirstFunctionKeyCode = 112;
 constexpr int kFunctionKeys = 24;
 
+/// A modifier key pressed or released by itself: it modifies the key pressed with it, which
+/// carries it in its shift state, and is no keystroke of its own.
+bool isModifierKey(int key) {
+  switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool isPrintable(QChar ch) {
   return ch.unicode() >= 0x20 && ch.unicode() != 0x7F;
 }
@@ -149,6 +164,9 @@ int16_t keyCodeOf(int key) {
 
 std::vector<Keystroke> keystrokesOf(int key, Qt::KeyboardModifiers modifiers, const QString& text,
                                     const host::Locale& locale, QChar decimalSep) {
+  if (isModifierKey(key)) {
+    return {};
+  }
   if (const std::optional<Keystroke> decimal =
           keypadDecimalStroke(modifiers, text, locale, decimalSep)) {
     return {*decimal};

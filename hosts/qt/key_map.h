@@ -39,7 +39,9 @@ Keystroke commandKeystroke(int16_t KeyAscii);
 /// Ctrl+Z, Ctrl+Y and Ctrl+A where the platform binds them to nothing, and Ctrl+C, Ctrl+V and
 /// Ctrl+X, with or without Shift, keep their codes 3, 22 and 24 with the shift state held. Every
 /// other Ctrl or Alt combination, and every key that types nothing, gives a keystroke without a
-/// character. A key without a key code that types nothing gives no keystroke.
+/// character. A key without a key code that types nothing gives no keystroke, and neither does a
+/// modifier key (Shift, Ctrl, Alt, AltGr, Meta) pressed or released by itself: the key it
+/// modifies carries it in its shift state.
 ///
 /// `decimalSep` is the locale's decimal separator while the box is the numeric box of a numeric
 /// mask, and null in any other box. There the keypad's decimal key (Qt::KeypadModifier with the

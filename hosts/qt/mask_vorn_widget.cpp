@@ -87,7 +87,7 @@ struct MaskVornWidget::Impl final : BoxOwner {
 
   /// Runs one operation of the control; an error it raises is reported and ends it there.
   bool run(const std::function<void()>& operation);
-  void runAction(const std::function<void()>& action) override { run(action); }
+  void runAction(box::ActionRef action) override { run(action); }
   bool historyKeyActs(int16_t KeyAscii) const override {
     return KeyAscii == host::keys::kCtrlZ ? owner.isUndoAvailable() : owner.isRedoAvailable();
   }

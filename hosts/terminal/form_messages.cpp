@@ -102,8 +102,14 @@ std::string shortenPath(std::string_view path, int width) {
   return std::string(kEllipsis) + std::string(tail);
 }
 
-std::string fitPath(std::string_view before, std::string_view path, std::string_view after,
+std::string fitPath(std::string_view rawBefore, std::string_view rawPath, std::string_view rawAfter,
                     int width, int maxLines) {
+  // The parts may quote a file's name and its content: nothing in them may reach the terminal
+  // as a control sequence.
+  const std::string before = printableText(rawBefore);
+  const std::string escapedPath = printableText(rawPath);
+  const std::string_view path = escapedPath;
+  const std::string after = printableText(rawAfter);
   const auto lines = [&](const std::string& message) {
     return static_cast<int>(wrapMessage(message, width).size());
   };
@@ -135,18 +141,7 @@ std::string notSavedMessage(std::string_view path, const json::FormFileError& er
 
 std::string overwriteQuestion(std::string_view path, const json::FormFileConflict& conflict,
                               int width) {
-  std::string after;
-  if (conflict.changedOnDisk()) {
-    after += " was changed on disk since it was loaded or saved";
-  }
-  if (conflict.otherNames() > 0) {
-    after += conflict.changedOnDisk() ? ", and has " : " has ";
-    after += conflict.otherNames() == 1 ? "another hard link, which would keep the old file"
-                                        : std::to_string(conflict.otherNames()) +
-                                              " other hard links, which would keep the old file";
-  }
-  after += conflict.changedOnDisk() ? ". Overwrite it? (y/n)" : ". Save anyway? (y/n)";
-  return fitPath("", path, after, width);
+  return fitPath("", path, conflict.question() + " (y/n)", width);
 }
 
 std::string loadWarningMessage(std::string_view path, std::string_view warning, int width) {

@@ -22,7 +22,7 @@ std::string shortenPath(std::string_view path, int width);
 /// `before`, `path` and `after` joined, with `path` shortened (see shortenPath) as far as it
 /// must for the whole to take at most `maxLines` lines of `width` cells once wrapped by
 /// wrapMessage. Only the path is shortened: when even "…" leaves the rest too long, the message
-/// takes more lines.
+/// takes more lines. Control characters in the parts are escaped (see mkvorn::printableText).
 std::string fitPath(std::string_view before, std::string_view path, std::string_view after,
                     int width, int maxLines = 2);
 
@@ -35,8 +35,8 @@ std::string savedMessage(std::string_view path, bool hasPasswordFields,
 /// "Not saved: <reason> (<path>)" for a save that failed with `error`.
 std::string notSavedMessage(std::string_view path, const json::FormFileError& error, int width);
 
-/// The question to ask before a save that `conflict` stopped: "<path> was changed on disk ...
-/// Overwrite it? (y/n)".
+/// The question to ask before a save that `conflict` stopped, which says what would be written
+/// where: "<path> was changed on disk ... Overwrite it? (y/n)" (see FormFileConflict::question).
 std::string overwriteQuestion(std::string_view path, const json::FormFileConflict& conflict,
                               int width);
 

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 // The curses names stay functions; as macros they would clash with the standard library's
@@ -51,6 +52,11 @@ constexpr int kEscapeDelay = 25;
 // Codes of our own for the two ends of a bracketed paste.
 constexpr int kPasteBegin = KEY_MAX + 1;
 constexpr int kPasteEnd = KEY_MAX + 2;
+// A terminal sends a paste all at once: a pause this long means that its end was lost, and the
+// paste is taken as ended, so that no key is taken for pasted text for longer.
+constexpr int kPastePauseMilliseconds = 500;
+// The most characters (UTF-16 units) of one paste; the rest of a longer paste is dropped.
+constexpr size_t kMaxPasteUnits = 64 * 1024;
 
 constexpr std::string_view kBracketedPasteOn = "\033[?2004h";
 constexpr std::string_view kBracketedPasteOff = "\033[?2004l";
@@ -472,26 +478,67 @@ class FormScreen {
     m_message = "Not saved.";
   }
 
+  // How a paste ended.
+  enum class PasteEnd : uint8_t { Closed, Paused, Signal };
+
   void onPaste() {
-    // Everything up to the closing bracket is the pasted text, control characters included; a
-    // line break at its end (a copied line) is left out.
+    // Everything up to the closing bracket is the pasted text, control characters included (Esc,
+    // F2 and Ctrl+C too, which is why the screen says that a paste is going on); a line break at
+    // its end (a copied line) is left out.
     std::u16string text;
+    bool cut = false;
+    const PasteEnd end = readPaste(text, cut);
+    if (end == PasteEnd::Signal) {
+      return;
+    }
+    while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r')) {
+      text.pop_back();
+    }
+    m_session.paste(text);
+    m_message = m_session.notice();
+    if (cut) {
+      m_message = appendSentence(m_message, "Only the first " + groupedCount(kMaxPasteUnits) +
+                                                " characters of the paste were taken.");
+    }
+    if (end == PasteEnd::Paused) {
+      m_message = appendSentence(m_message,
+                                 "The paste did not say where it ends; it was taken as "
+                                 "ended after a pause of half a second.");
+    }
+  }
+
+  // Reads a paste up to its closing bracket, or up to a pause in the input (a paste whose end
+  // was lost), into `text`; `cut` tells that the paste was longer than kMaxPasteUnits.
+  PasteEnd readPaste(std::u16string& text, bool& cut) {
+    int pausedFor = 0;
+    showPasting(0);
     for (;;) {
       wint_t input = 0;
       const int kind = wget_wch(stdscr, &input);
       if (kind == ERR) {
         if (g_endingSignal != 0) {
-          return;
+          return PasteEnd::Signal;
         }
+        pausedFor += kPollMilliseconds;
+        if (pausedFor >= kPastePauseMilliseconds) {
+          return PasteEnd::Paused;
+        }
+        showPasting(text.size());
         continue;
       }
+      pausedFor = 0;
       if (kind == KEY_CODE_YES) {
         if (static_cast<int>(input) == kPasteEnd) {
-          break;
+          return PasteEnd::Closed;
         }
         continue;
       }
       const auto ch = static_cast<char32_t>(input);
+      const size_t units = ch > 0xFFFF ? 2 : 1;
+      if (text.size() + units > kMaxPasteUnits) {
+        cut = true;
+        continue;
+      }
       if (ch > 0xFFFF) {
         const char32_t offset = ch - 0x10000U;
         text.push_back(static_cast<char16_t>(0xD800U + (offset >> 10U)));
@@ -500,11 +547,25 @@ class FormScreen {
         text.push_back(static_cast<char16_t>(ch));
       }
     }
-    while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r')) {
-      text.pop_back();
+  }
+
+  // Says on the screen that a paste is being read, and how much of it has come.
+  void showPasting(size_t units) {
+    m_message = "Pasting\u2026 (" + groupedCount(units) +
+                " characters so far; keys go into the paste until it ends)";
+    draw();
+  }
+
+  static std::string appendSentence(const std::string& message, const std::string& sentence) {
+    return message.empty() ? sentence : message + " " + sentence;
+  }
+
+  static std::string groupedCount(size_t count) {
+    std::string digits = std::to_string(count);
+    for (size_t at = digits.size(); at > 3; at -= 3) {
+      digits.insert(at - 3, 1, ',');
     }
-    m_session.paste(text);
-    m_message = m_session.notice();
+    return digits;
   }
 
   void onMouse() {
@@ -582,7 +643,7 @@ class FormScreen {
     // A message too long for its line goes on over the events line (and above, if it must):
     // the reason of a failure or a question is never cut. Without one, the line says why the
     // focused field's value is not acceptable, while it is not.
-    std::string shownMessage = m_message;
+    std::string shownMessage = printableText(m_message);
     if (shownMessage.empty() && m_session.focus()) {
       shownMessage = m_session.validityMessage(*m_session.focus());
     }
@@ -656,7 +717,7 @@ class FormScreen {
     for (const std::string& line : wrapMessage(text, columns)) {
       putText(row++, 0, line);
     }
-    for (const std::string& line : wrapMessage(m_message, columns)) {
+    for (const std::string& line : wrapMessage(printableText(m_message), columns)) {
       putText(row++, 0, line, A_BOLD);
     }
   }
@@ -676,7 +737,37 @@ bool haveTerminal() {
   return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
 }
 
+namespace {
+
+// Core dumps are off while the form runs: a dump would hold what was typed, passwords included.
+// The limit the process had comes back when the form ends.
+class NoCoreDumps {
+ public:
+  NoCoreDumps() : m_saved(::getrlimit(RLIMIT_CORE, &m_limit) == 0) {
+    // Only the soft limit goes to 0, so that it can be raised back to the hard one.
+    struct rlimit none {};
+    none.rlim_max = m_saved ? m_limit.rlim_max : RLIM_INFINITY;
+    ::setrlimit(RLIMIT_CORE, &none);
+  }
+  ~NoCoreDumps() {
+    if (m_saved) {
+      ::setrlimit(RLIMIT_CORE, &m_limit);
+    }
+  }
+  NoCoreDumps(const NoCoreDumps&) = delete;
+  NoCoreDumps& operator=(const NoCoreDumps&) = delete;
+  NoCoreDumps(NoCoreDumps&&) = delete;
+  NoCoreDumps& operator=(NoCoreDumps&&) = delete;
+
+ private:
+  struct rlimit m_limit {};
+  bool m_saved;
+};
+
+}  // namespace
+
 int runFormScreen(FormSession& session) {
+  const NoCoreDumps noCoreDumps;
   const TerminalGuard guard;
   FormScreen screen(session);
   return screen.run();

@@ -86,7 +86,7 @@ class FormSession {
   const std::filesystem::path& path() const { return m_path; }
   const std::string& title() const { return m_form.Title; }
   /// What the loading of the file had to say (a file without recorded separators, keys that
-  /// were left out), each naming the file.
+  /// are no setting of the control), each naming the file.
   const std::vector<std::string>& warnings() const { return m_warnings; }
   /// True when a field shows a password character; its text is not saved to the file.
   bool hasPasswordFields() const;
@@ -125,8 +125,9 @@ class FormSession {
   /// (through a symbolic link, to the file it names), the texts of password fields left empty.
   /// Values that are not acceptable are saved as they stand; from then on every field whose value
   /// is not acceptable is marked (see showsInvalid and unacceptableSummary).
-  /// json::FormFileConflict, unless `conflicts` is Overwrite, when another program changed the
-  /// file since it was loaded or last saved, or the file has other hard links; other
+  /// json::FormFileConflict, unless `conflicts` is Overwrite, when another program changed,
+  /// deleted or moved the file since it was loaded or last saved, its name now leads through a
+  /// symbolic link to another file, or it is read-only or has other hard links; other
   /// json::FormFileError or mkvorn::Error when the save fails. The file then keeps its old
   /// content.
   void save(json::OnConflict conflicts = json::OnConflict::Refuse);

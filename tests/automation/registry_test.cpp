@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,9 +12,12 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "container_support.h"
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace mkvorn::automation_test {
 namespace {
@@ -61,6 +65,83 @@ TEST(RegistryTest, WritesItsRecordsAndRemovesExactlyThem) {
   EXPECT_EQ(registry.snapshot(), before);
   MkvGuid found{};
   EXPECT_EQ(mkvRegistryClassOfProgId("mkVorn.maskVorn", &found), REGDB_E_CLASSNOTREG);
+}
+
+// Processes that register and unregister at the same time each see the registry whole: every
+// call succeeds, and the registry ends with every record or, after unregistering, with none.
+TEST(RegistryTest, ConcurrentRegistrationsKeepEveryRecord) {
+  constexpr int kProcesses = 8;
+  constexpr int kRounds = 50;
+  TempRegistry registry;
+  registry.put("CLSID/{00000000-0000-0000-0000-000000000001}", "another class");
+  const auto unregistered = registry.snapshot();
+  LoadedLibrary library;
+  ASSERT_TRUE(library.loaded());
+  ASSERT_EQ(library.Register(), S_OK);
+  const auto registered = registry.snapshot();
+  ASSERT_EQ(library.Unregister(), S_OK);
+
+  // Runs `processes` at once, each calling `call(index)`; the number of calls that failed.
+  const auto runAtOnce = [](int processes, const std::function<MkvStatus(int)>& call) {
+    int start[2];
+    EXPECT_EQ(pipe(start), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < processes; ++i) {
+      const pid_t child = fork();
+      if (child == 0) {
+        close(start[1]);
+        char go = 0;
+        // Every process waits until all are there, then they go together.
+        [[maybe_unused]] const ssize_t ignored = read(start[0], &go, 1);
+        _exit(call(i) == S_OK ? 0 : 1);
+      }
+      children.push_back(child);
+    }
+    close(start[0]);
+    close(start[1]);
+    int failed = 0;
+    for (const pid_t child : children) {
+      int status = 0;
+      waitpid(child, &status, 0);
+      failed += WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+    }
+    return failed;
+  };
+
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_EQ(runAtOnce(kProcesses, [&library](int) { return library.Register(); }), 0);
+    ASSERT_EQ(registry.snapshot(), registered);
+    // Half of them register while the other half unregister: whichever comes last wins whole.
+    ASSERT_EQ(runAtOnce(kProcesses,
+                        [&library](int i) {
+                          return i % 2 == 0 ? library.Register() : library.Unregister();
+                        }),
+              0);
+    const auto after = registry.snapshot();
+    ASSERT_TRUE(after == registered || after == unregistered);
+    ASSERT_EQ(library.Unregister(), S_OK);
+  }
+}
+
+// A value is read only up to 1 MiB; a larger one is refused rather than read whole.
+TEST(RegistryTest, ValueLargerThanTheLimitIsRefused) {
+  TempRegistry registry;
+  constexpr size_t kLimit = size_t{1024} * 1024;
+  for (const size_t size : {kLimit, kLimit + 1}) {
+    SCOPED_TRACE(size);
+    registry.put("Big", std::string(size, 'x'));
+    char* value = nullptr;
+    const MkvStatus status = mkvRegistryGetValue("Big", nullptr, &value);
+    if (size <= kLimit) {
+      ASSERT_EQ(hex(status), hex(S_OK));
+      EXPECT_EQ(std::strlen(value), size);
+      mkvFree(value);
+    } else {
+      EXPECT_EQ(hex(status), hex(REGDB_E_READREGDB));
+      EXPECT_EQ(value, nullptr);
+    }
+  }
 }
 
 struct UnusableRegistry {

@@ -287,6 +287,29 @@ TEST(EditingKeys, PasswordBoxNeverCuts) {
   EXPECT_EQ(toUtf8(kb.host().clipboard.Text), "");
 }
 
+// A PIN in a numeric mask hides as a text does: the box holds the password character, no key
+// copies or cuts it, and no edit history keeps it (the steps made before are forgotten).
+TEST(EditingKeys, PasswordAmountNeitherCopiesNorUndoes) {
+  Keyboard kb;
+  run(kb, "mask=0000");
+  run(kb, "type=1");
+  kb.control().PasswordChar(u"*");
+  EXPECT_EQ(kb.box().passwordChar(), u"*");
+  EXPECT_FALSE(kb.control().canUndo());
+  run(kb, "key=CTRL+A");
+  run(kb, "type=4711");
+  for (const char* action : {"key=CTRL+A", "key=CTRL+C", "key=CTRL+X", "key=CTRL+Z"}) {
+    run(kb, action);
+  }
+  EXPECT_EQ(toUtf8(kb.box().text()), "4711");
+  EXPECT_EQ(toUtf8(kb.host().clipboard.Text), "");
+  EXPECT_FALSE(kb.control().canUndo());
+  // Without the password character the history starts again.
+  kb.control().PasswordChar(u"");
+  run(kb, "type=2");
+  EXPECT_TRUE(kb.control().canUndo());
+}
+
 TEST(EditingKeys, HistoryKeepsTheLatestHundredSteps) {
   Keyboard kb;
   run(kb, "mask=");

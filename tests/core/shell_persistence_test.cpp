@@ -120,7 +120,7 @@ TEST(InitPropertiesFailure, RaisedAgainWithControlSource) {
         "report Locked", "txtNumber.setBackColor(2147483653)", "txtText.setBackColor(2147483653)",
         "report BackColor", "txtNumber.setSelStart(0)", "txtText.setSelStart(0)", "report SelStart",
         "txtNumber.setSelLength(0)", "txtText.setSelLength(0)", "report SelLength",
-        "txtText.setPasswordChar", "report PasswordChar"}},
+        "txtText.setPasswordChar", "txtNumber.setPasswordChar", "report PasswordChar"}},
   };
   for (const Row& row : kRows) {
     SCOPED_TRACE(std::string(row.Refused));

@@ -144,14 +144,15 @@ const SetterCase kSetterCases[] = {
      [](maskVorn& c) { c.SelLength(2); },
      {},
      [](LoggedControl& f) { EXPECT_EQ(f.control().SelLength(), 0); }},
-    {"PasswordCharTextBoxOnly",
+    // An amount hides as a text does.
+    {"PasswordCharBothBoxes",
      true,
      kMoney,
      [](maskVorn& c) { c.PasswordChar(u"*"); },
-     {"txtText.setPasswordChar(*)", "report PasswordChar"},
+     {"txtText.setPasswordChar(*)", "txtNumber.setPasswordChar(*)", "report PasswordChar"},
      [](LoggedControl& f) {
        EXPECT_EQ(f.control().PasswordChar(), u"*");
-       EXPECT_EQ(f.host().txtNumber.passwordChar(), u"");
+       EXPECT_EQ(f.host().txtNumber.passwordChar(), u"*");
      }},
     {"PasswordCharOwnValueAgain",
      true,
@@ -161,8 +162,10 @@ const SetterCase kSetterCases[] = {
        c.PasswordChar(c.PasswordChar());
      },
      {"txtText.setPasswordChar(a password character longer than any short-string buffer)",
+      "txtNumber.setPasswordChar(a password character longer than any short-string buffer)",
       "report PasswordChar",
       "txtText.setPasswordChar(a password character longer than any short-string buffer)",
+      "txtNumber.setPasswordChar(a password character longer than any short-string buffer)",
       "report PasswordChar"},
      [](LoggedControl& f) {
        EXPECT_EQ(f.host().txtText.passwordChar(),

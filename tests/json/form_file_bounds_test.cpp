@@ -1,6 +1,6 @@
 // Form files read within bounds: only regular files, no more than the limits allow (size,
-// controls, strings, labels, nesting), and keys that are no setting of the control left out with
-// a warning rather than kept without end.
+// controls, strings, labels, nesting), and keys that are no setting of the control kept with
+// one warning, however many there are.
 #include "json/file_support.h"
 #include "mkvorn/hosts/json/form_file.h"
 
@@ -257,9 +257,9 @@ TEST(FormFileBounds, RepeatedKeysAreFoundInSmallAndLargeObjects) {
       "form.json"));
 }
 
-// Keys that are no setting of the control are left out with one warning that names the first
-// few; a control with thousands of them loads as quickly as any other.
-TEST(FormFileBounds, UnknownKeysAreLeftOutWithOneWarning) {
+// Keys that are no setting of the control are kept, in their place, with one warning that names
+// the first few; a control with thousands of them loads as quickly as any other.
+TEST(FormFileBounds, UnknownKeysAreKeptWithOneWarning) {
   std::string properties = R"({"Mask": "#.##0,00", "Text": "1,00")";
   for (int i = 0; i < 20'000; ++i) {
     properties += ", \"Extra" + std::to_string(i) + "\": " + std::to_string(i);
@@ -275,24 +275,32 @@ TEST(FormFileBounds, UnknownKeysAreLeftOutWithOneWarning) {
   for (const auto& item : kept.items()) {
     keys.push_back(item.key());
   }
-  EXPECT_EQ(keys, (std::vector<std::string>{"Mask", "Text", "Locked"}));
+  ASSERT_EQ(keys.size(), 20'003U);
+  EXPECT_EQ(keys[0], "Mask");
+  EXPECT_EQ(keys[2], "Extra0");
+  EXPECT_EQ(keys[20'001], "Extra19999");
+  EXPECT_EQ(keys[20'002], "Locked");
   ASSERT_EQ(warnings.size(), 1U);
   EXPECT_EQ(warnings[0],
-            "form.json: 20,000 property keys are no setting of the control and were left out: "
-            "\"Extra0\" (control \"A\"), \"Extra1\" (control \"A\"), \"Extra2\" (control \"A\"), "
-            "\"Extra3\" (control \"A\"), \"Extra4\" (control \"A\") and 19,995 more");
+            "form.json: 20,000 property keys are no setting of the control, which ignores them; "
+            "they are kept as they are: \"Extra0\" (control \"A\"), \"Extra1\" (control \"A\"), "
+            "\"Extra2\" (control \"A\"), \"Extra3\" (control \"A\"), \"Extra4\" (control \"A\") "
+            "and 19,995 more");
 
-  // Without a listener the keys are left out all the same.
+  // Without a listener the keys are kept all the same.
   EXPECT_EQ(FormFile::parse(formWithProperties(properties), "form.json").Controls.at(0).Properties,
             kept);
 }
 
-// Keys at the top of the file other than the form's own are read past and not kept.
-TEST(FormFileBounds, OtherTopKeysAreReadPast) {
+// Keys at the top of the file other than the form's own are kept and written back in their
+// place.
+TEST(FormFileBounds, OtherTopKeysAreKept) {
   const json::Form form = FormFile::parse(
       R"({"title": "T", "comment": {"a": [1, 2, {"b": null}]}, "controls": []})", "form.json");
   EXPECT_EQ(form.Title, "T");
-  EXPECT_EQ(FormFile::serialize(form), "{\n  \"title\": \"T\",\n  \"controls\": []\n}\n");
+  EXPECT_EQ(FormFile::serialize(form),
+            "{\n  \"title\": \"T\",\n  \"comment\": {\n    \"a\": [\n      1,\n      2,\n"
+            "      {\n        \"b\": null\n      }\n    ]\n  },\n  \"controls\": []\n}\n");
 }
 
 }  // namespace

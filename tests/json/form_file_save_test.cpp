@@ -132,7 +132,7 @@ TEST(FormFileSaveLinks, HardLinkIsSplitOnlyWhenAgreed) {
     EXPECT_FALSE(conflict.changedOnDisk());
     EXPECT_EQ(conflict.otherNames(), 1U);
     EXPECT_EQ(conflict.reason(),
-              "not saved: it has another name (a hard link), which would keep the old content");
+              "not saved: it has another hard link, which would keep the old file");
   }
   EXPECT_EQ(readFile(path), textOf("Old"));
   EXPECT_EQ(fs::hard_link_count(path), 2U);
@@ -157,34 +157,49 @@ void restoreModificationTime(const fs::path& path, const json::FileStamp& stamp)
 }
 
 TEST(FormFileSaveChanges, ChangeSinceLoadIsNotOverwrittenUnasked) {
+  constexpr std::string_view kChanged =
+      "not saved: it was changed on disk since it was read or last saved";
   struct Row {
     std::string_view Name;
     std::function<void(const fs::path& path, const json::FileStamp& loaded)> Change;
-    bool Conflict;
+    /// The conflict's reason; empty when the save goes ahead unasked.
+    std::string_view Conflict;
   };
   const Row kRows[] = {
-      {"Unchanged", [](const fs::path&, const json::FileStamp&) {}, false},
+      {"Unchanged", [](const fs::path&, const json::FileStamp&) {}, ""},
       {"Rewritten",
        [](const fs::path& path, const json::FileStamp&) {
          writeFile(path, textOf("Someone else's, longer"));
        },
-       true},
+       kChanged},
       // The same size and modification time: only the content tells.
       {"SameSizeAndTime",
        [](const fs::path& path, const json::FileStamp& loaded) {
          writeFile(path, textOf("Ol'"));
          restoreModificationTime(path, loaded);
        },
-       true},
+       kChanged},
       {"Touched",
        [](const fs::path& path, const json::FileStamp& loaded) {
          json::FileStamp later = loaded;
          later.ModifiedSeconds += 10;
          restoreModificationTime(path, later);
        },
-       true},
-      // A file that is gone is written anew: nothing is overwritten.
-      {"Removed", [](const fs::path& path, const json::FileStamp&) { fs::remove(path); }, false},
+       kChanged},
+      // A file that another program deleted or moved away is not made again unasked.
+      {"Removed", [](const fs::path& path, const json::FileStamp&) { fs::remove(path); },
+       "not saved: it was deleted or moved since it was read or last saved; saving creates it "
+       "anew"},
+      {"ReadOnly",
+       [](const fs::path& path, const json::FileStamp&) { ::chmod(path.c_str(), 0444); },
+       "not saved: it is read-only; saving replaces it with a new file, read-only as well"},
+      // The name now leads elsewhere: the question names the file that would be written.
+      {"ReplacedByLink",
+       [](const fs::path& path, const json::FileStamp&) {
+         fs::rename(path, path.parent_path() / "moved.json");
+         fs::create_symlink("moved.json", path);
+       },
+       "not saved: it is now a symbolic link; saving writes the form to "},
   };
   for (const Row& row : kRows) {
     SCOPED_TRACE(std::string(row.Name));
@@ -197,10 +212,11 @@ TEST(FormFileSaveChanges, ChangeSinceLoadIsNotOverwrittenUnasked) {
     EXPECT_EQ(loaded.Size, textOf("Old").size());
     row.Change(path, loaded);
     const std::string before = fs::exists(path) ? readFile(path) : std::string();
+    const std::vector<std::string> entries = dir.entries();
 
     json::SaveOptions options;
     options.Expected = loaded;
-    if (!row.Conflict) {
+    if (row.Conflict.empty()) {
       const json::FileStamp saved = FormFile::save(formTitled("New"), path, options);
       EXPECT_EQ(readFile(path), textOf("New"));
       // The stamp of the save lets the next save go ahead, and is the one a load would give.
@@ -215,19 +231,66 @@ TEST(FormFileSaveChanges, ChangeSinceLoadIsNotOverwrittenUnasked) {
       FormFile::save(formTitled("New"), path, options);
       ADD_FAILURE() << "no conflict";
     } catch (const json::FormFileConflict& conflict) {
-      EXPECT_TRUE(conflict.changedOnDisk());
       EXPECT_EQ(conflict.otherNames(), 0U);
       EXPECT_EQ(conflict.file(), path.string());
-      EXPECT_EQ(conflict.reason(),
-                "not saved: it was changed on disk since it was read or last saved");
+      EXPECT_EQ(conflict.reason().substr(0, row.Conflict.size()), row.Conflict);
+      if (!conflict.linkTarget().empty()) {
+        EXPECT_EQ(conflict.linkTarget(), (dir.path() / "moved.json").string());
+        EXPECT_EQ(conflict.reason(), std::string(row.Conflict) + conflict.linkTarget());
+      }
     }
-    EXPECT_EQ(readFile(path), before);
-    EXPECT_EQ(dir.entries(), std::vector<std::string>{"form.json"});
+    EXPECT_EQ(fs::exists(path) ? readFile(path) : std::string(), before);
+    EXPECT_EQ(dir.entries(), entries);
     // Once the user agrees, the save goes ahead.
     options.Conflicts = json::OnConflict::Overwrite;
     FormFile::save(formTitled("New"), path, options);
     EXPECT_EQ(readFile(path), textOf("New"));
   }
+}
+
+// The question a host asks before such a save says what would be written where.
+TEST(FormFileSaveChanges, QuestionSaysWhatIsWrittenWhere) {
+  struct Row {
+    std::string_view Name;
+    json::SaveFindings Findings;
+    std::string_view Question;
+  };
+  const Row kRows[] = {
+      {"Changed",
+       {true, 0, false, false, {}},
+       " was changed on disk since it was loaded or saved. Overwrite it?"},
+      {"Gone",
+       {false, 0, true, false, {}},
+       " was deleted or moved since it was loaded or saved; saving creates it anew. Save anyway?"},
+      {"LinkAndReadOnly",
+       {false, 0, false, true, "/srv/forms/real.json"},
+       " is now a symbolic link; saving writes the form to /srv/forms/real.json. It is read-only; "
+       "saving replaces it with a new file, read-only as well. Overwrite it?"},
+      {"HardLinks",
+       {false, 2, false, false, {}},
+       " has 2 other hard links, which would keep the old file. Save anyway?"},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(std::string(row.Name));
+    EXPECT_EQ(json::FormFileConflict("form.json", row.Findings).question(), row.Question);
+  }
+}
+
+// A save by another user (an administrator) leaves the file to its owner and group.
+TEST(FormFileSaveChanges, OwnerAndGroupStay) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "only a privileged user can save another user's file";
+  }
+  TempDir dir;
+  const fs::path path = dir.path() / "form.json";
+  writeFile(path, textOf("Old"));
+  ASSERT_EQ(::chown(path.c_str(), 4321, 8765), 0);
+  FormFile::save(formTitled("New"), path);
+  struct stat status {};
+  ASSERT_EQ(::stat(path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, 4321U);
+  EXPECT_EQ(status.st_gid, 8765U);
+  EXPECT_EQ(readFile(path), textOf("New"));
 }
 
 // --- Temporary files of earlier saves ---------------------------------------------------------

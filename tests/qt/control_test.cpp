@@ -292,15 +292,15 @@ const KeystrokeCase kKeystrokes[] = {
      "24/12/2025 [3+2] KeyDown(13,0) KeyPress(13) KeyUp(13,0)"},
     {"EnterInAmount", u"#.##0,00", u"1.234,56", 2, 0, u"", u"\r",
      "1.234,56 [2+0] KeyDown(13,0) KeyPress(13) KeyUp(13,0)"},
-    // One write per keystroke: a digit raises Change once; Shift and Ctrl by themselves
-    // neither edit nor change the box's maximum length; a Delete the container cancels in
+    // One write per keystroke: a digit raises Change once; Shift and Ctrl by themselves are
+    // no keystroke at all; a Delete the container cancels in
     // KeyDown leaves the box as it was.
     {"AmountDigitChangesOnce", u"#.##0,00", u"", 0, 0, u"", u"1",
      "1,00 [1+0] KeyDown(49,0) KeyPress(49) Change KeyUp(49,0)"},
     {"AmountModifierKeysAlone", u"#.##0,00", u"1.234,56", 2, 0, u"",
-     u"\uE006\uE0079\uE006\uE007", "1.934,56 [3+0] KeyDown(17,2) KeyUp(17,2)"},
+     u"\uE006\uE0079\uE006\uE007", "1.934,56 [3+0]"},
     {"DateModifierKeysAlone", u"99/99/9999", u"", 0, 0, u"", u"\uE006\uE0071\uE006\uE007",
-     "1_/__/____ [1+0] KeyDown(17,2) KeyUp(17,2)"},
+     "1_/__/____ [1+0]"},
     {"AmountDeleteCancelledInKeyDown", u"#.##0,00", u"1.234,56", 2, 0, u"", u"\uE000",
      "1.234,56 [2+0] KeyDown(46,0) KeyUp(0,0)", Container::CancelsDelete},
     // Nothing is typed past the form.
@@ -314,7 +314,7 @@ const KeystrokeCase kKeystrokes[] = {
     {"DateSelectAllTypedOver", u"99/99/9999", u"24/12/2025", 0, 0, u"", u"\x01" u"3",
      "3_/__/____ [1+0] KeyDown(51,0) KeyPress(51) Change KeyUp(51,0)"},
     {"PhoneSelectAllPasted", u"(999) 999-9999", u"(115) 551-2345", 0, 0, u"555-1234", u"\x01\x16",
-     "(555) 123-4___ [11+0] KeyDown(17,2) KeyUp(17,2) KeyDown(86,2) KeyPress(22) "
+     "(555) 123-4___ [11+0] KeyDown(86,2) KeyPress(22) "
      "KeyDown(53,0) KeyPress(53) Change KeyUp(53,0) KeyDown(53,0) KeyPress(53) Change KeyUp(53,0) "
      "KeyDown(53,0) KeyPress(53) Change KeyUp(53,0) KeyDown(189,0) KeyPress(45) KeyUp(189,0) "
      "KeyDown(49,0) KeyPress(49) Change KeyUp(49,0) KeyDown(50,0) KeyPress(50) Change KeyUp(50,0) "
@@ -336,7 +336,7 @@ const KeystrokeCase kKeystrokes[] = {
     {"AmountDecimalsDeleted", u"#.##0,00", u"1.234,56", 5, 3, u"", u"\uE000",
      "1.234,00 [6+0] KeyDown(46,0) Change KeyUp(46,0)"},
     {"AmountCutAcrossComma", u"#.##0,00", u"1.234,56", 4, 4, u"", u"\x18",
-     "123,00 [3+0] KeyDown(17,2) KeyUp(17,2) KeyDown(88,2) KeyPress(24) KeyDown(46,0) Change "
+     "123,00 [3+0] KeyDown(88,2) KeyPress(24) KeyDown(46,0) Change "
      "KeyUp(46,0) KeyUp(88,2)"},
     {"AmountBackspaceInDecimals", u"#.##0,00", u"1.234,56", 7, 0, u"", u"\b",
      "1.234,06 [6+0] KeyDown(8,0) KeyPress(8) Change KeyUp(8,0)"},
@@ -367,7 +367,7 @@ const KeystrokeCase kKeystrokes[] = {
      "1.534,96 [3+0] KeyDown(53,0) KeyPress(53) Change KeyUp(53,0)"},
     // A paste into plain entry keeps one line.
     {"PlainPasteKeepsOneLine", u"", u"", 0, 0, u"a\r\nb\rc\nd\te", u"\x16",
-     "a b c d e [9+0] KeyDown(17,2) KeyUp(17,2) KeyDown(86,2) KeyPress(22) Change KeyUp(86,2)"},
+     "a b c d e [9+0] KeyDown(86,2) KeyPress(22) Change KeyUp(86,2)"},
     // Typing over part of an amount deletes that part, then types at the caret.
     {"AmountTypedOverAcrossComma", u"#.##0,00", u"1.234,56", 4, 3, u"", u"7",
      "1.237,06 [5+0] KeyDown(55,0) KeyPress(55) Change KeyUp(55,0)"},

@@ -87,8 +87,9 @@ TEST_F(FormFixture, TabAndShiftTabStopOnceAtTheControl) {
   }
 }
 
-// Tab into plain entry selects its text, as into any line edit, and the control sees that
-// selection: the next key replaces the text. Leaving drops the selection.
+// Tab into plain entry selects its whole text, as into any line edit, and the control sees that
+// selection: the next key replaces the text. Leaving keeps the control's selection, which the line
+// edit goes on showing; Shift+Tab back selects the whole text again, whatever was selected.
 TEST_F(FormFixture, TabSelectsTheTextForTheControlToo) {
   widget->Mask(QString());
   widget->Text(QStringLiteral("abc"));
@@ -98,11 +99,37 @@ TEST_F(FormFixture, TabSelectsTheTextForTheControlToo) {
   ASSERT_EQ(QApplication::focusWidget(), widget->activeBox());
   EXPECT_EQ(widget->textBox().selStart(), 0);
   EXPECT_EQ(widget->textBox().selLength(), 3);
+  widget->textBox().setSelStart(1);
+  widget->textBox().setSelLength(1);
   QTest::keyClick(window(), Qt::Key_Tab);
-  EXPECT_EQ(widget->textBox().selLength(), 0);
+  ASSERT_EQ(QApplication::focusWidget(), after);
+  EXPECT_EQ(widget->textBox().selStart(), 1);
+  EXPECT_EQ(widget->textBox().selLength(), 1);
+  EXPECT_EQ(widget->activeBox()->selectedText(), QStringLiteral("b"));
   QTest::keyClick(window(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(widget->textBox().selLength(), 3);
   mkvorn::qt_testing::typeOnWindow(window(), u"x");
   EXPECT_EQ(widget->Text(), QStringLiteral("x"));
+}
+
+// Disabling the focused control takes the focus away but never its selection, and the focus
+// given back through the API finds it as it was.
+TEST_F(FormFixture, DisablingKeepsTheSelection) {
+  widget->Mask(QStringLiteral("99/99/9999"));
+  widget->Text(QStringLiteral("24/12/2025"));
+  ASSERT_TRUE(showForm());
+  widget->SetFocus();
+  widget->SelStart(3);
+  widget->SelLength(2);
+  widget->Enabled(false);
+  EXPECT_NE(QApplication::focusWidget(), widget->activeBox());
+  EXPECT_EQ(widget->SelStart(), 3);
+  EXPECT_EQ(widget->SelLength(), 2);
+  widget->Enabled(true);
+  widget->SetFocus();
+  EXPECT_EQ(widget->SelStart(), 3);
+  EXPECT_EQ(widget->SelLength(), 2);
+  EXPECT_EQ(widget->activeBox()->selectedText(), QStringLiteral("12"));
 }
 
 TEST_F(FormFixture, DisabledControlIsPassedOver) {

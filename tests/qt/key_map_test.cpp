@@ -95,7 +95,11 @@ const KeyMapCase kCases[] = {
     {"End", Qt::Key_End, kNone, "", {{35, 0, kNoChar}}},
     {"Escape", Qt::Key_Escape, kNone, "\x1B", {{27, 0, kNoChar}}},
     {"FunctionKey", Qt::Key_F5, kNone, "", {{116, 0, kNoChar}}},
-    {"ShiftKeyItself", Qt::Key_Shift, kShift, "", {{16, 1, kNoChar}}},
+    // A modifier key by itself is no keystroke: the key it modifies carries it.
+    {"ShiftKeyItself", Qt::Key_Shift, kShift, "", {}},
+    {"ControlKeyItself", Qt::Key_Control, kCtrl, "", {}},
+    {"AltKeyItself", Qt::Key_Alt, kAlt, "", {}},
+    {"MetaKeyItself", Qt::Key_Meta, kNone, "", {}},
     {"UnknownKeyWithoutText", Qt::Key_unknown, kNone, "", {}},
 };
 

@@ -238,16 +238,12 @@ inline void typeOnWindow(QWindow* window, std::u16string_view script) {
   }
 }
 
-/// The same key on a reference box: the keystrokes that the Qt window's key events make,
-/// modifier keys included (a modifier key is down while it is pressed, so it reports itself).
+/// The same key on a reference box: the keystrokes that the Qt window's key events make. A
+/// modifier key is no keystroke: pressed by itself it makes none, and held with a key it travels
+/// in that key's shift state.
 inline void pressOnReference(reference::EditBox& box, char16_t key, bool shift) {
   namespace keys = host::keys;
-  constexpr int16_t kShiftKey = 16;
-  constexpr int16_t kControlKey = 17;
   const int16_t held = shift ? keys::kShiftMask : 0;
-  if (shift) {
-    box.pressKey(kShiftKey, keys::kShiftMask);
-  }
   switch (key) {
     case kDel:
       box.pressKey(keys::kDelete, held);
@@ -265,24 +261,12 @@ inline void pressOnReference(reference::EditBox& box, char16_t key, bool shift) 
       box.pressKey(keys::kEnd, held);
       return;
     case kShiftAlone:
-      box.pressKey(kShiftKey, keys::kShiftMask);
-      return;
     case kCtrlAlone:
-      box.pressKey(kControlKey, keys::kCtrlMask);
-      return;
-    case keys::kCtrlA:
-    case keys::kCtrlC:
-    case keys::kCtrlV:
-    case keys::kCtrlX:
-    case keys::kCtrlY:
-    case keys::kCtrlZ:
-      box.pressKey(kControlKey, keys::kCtrlMask);
-      box.typeChar(key);
       return;
     default:
       break;
   }
-  // A menu command is its key's keystroke, without a modifier key held.
+  // A menu command is its key's keystroke.
   if (const MenuCommand command = menuCommandOf(key); command.Name != nullptr) {
     if (command.Key == 0) {
       box.pressKey(keys::kDelete);

@@ -102,11 +102,13 @@ TEST_F(WidgetFixture, FontAndColourReachBothBoxes) {
   EXPECT_EQ(widget.Font().pointSizeF(), 14);
 }
 
-TEST_F(WidgetFixture, PasswordCharacterOnTheTextBoxOnly) {
+// An amount hides as a text does: its line edit holds one password character per character.
+TEST_F(WidgetFixture, PasswordCharacterOnBothBoxes) {
   widget.Mask(QStringLiteral("#.##0,00"));
   widget.PasswordChar(QStringLiteral("*"));
   widget.Text(QStringLiteral("12"));
-  EXPECT_EQ(widget.activeBox()->text(), QStringLiteral("12,00")) << "the numeric box";
+  EXPECT_EQ(widget.activeBox()->text(), QStringLiteral("*****")) << "the numeric box";
+  EXPECT_EQ(widget.Text(), QStringLiteral("12,00"));
   widget.Mask(QStringLiteral("????"));
   widget.Text(QStringLiteral("ab"));
   EXPECT_EQ(widget.activeBox()->text(), QStringLiteral("**")) << "the text box";
@@ -293,9 +295,10 @@ TEST_F(WidgetFixture, ContextMenuCommandsEnabledWhenTheyCanAct) {
   widget.Locked(true);
   EXPECT_EQ(enabledCommands(widget), "Copy Select All");
   widget.Locked(false);
+  // A password field keeps no history: the steps made before are forgotten.
   widget.PasswordChar(QStringLiteral("*"));
   widget.SelLength(1);
-  EXPECT_EQ(enabledCommands(widget), "Redo Paste Delete Select All");
+  EXPECT_EQ(enabledCommands(widget), "Paste Delete Select All");
   widget.PasswordChar(QString());
 
   // A new text starts a new history.

@@ -2,6 +2,7 @@
 // way, the reason and the question never do.
 #include "mkvorn/hosts/terminal/form_messages.h"
 
+#include "mkvorn/host/utf.h"
 #include "mkvorn/hosts/json/form_file.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,35 @@ TEST(FormMessages, ReasonAndQuestionStayWhole) {
       }
     }
   }
+}
+
+// What a message quotes of a file (its name, a key, a reason) reaches the terminal with its
+// control characters escaped, printable text as it is.
+TEST(FormMessages, ControlCharactersAreEscaped) {
+  struct Row {
+    std::string_view Name;
+    std::string_view Text;
+    std::string_view Shown;
+  };
+  const Row kRows[] = {
+      {"Plain", "order.json", "order.json"},
+      {"Retitle", "\x1b]2;x\x07", "\\u001b]2;x\\u0007"},
+      {"LineBreakAndTab", "a\nb\tc", "a\\u000ab\\u0009c"},
+      {"Delete", "a\x7f", "a\\u007f"},
+      {"EightBitControl", "a\u009b2J", "a\\u009b2J"},
+      {"Reordering", "a\u202eb", "a\\u202eb"},
+      {"NoUtf8", "a\xff\xc3", "a\\xff\\xc3"},
+      {"OtherScripts", "Gr\u00fc\u00dfe \u4e2d \U0001F600", "Gr\u00fc\u00dfe \u4e2d \U0001F600"},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(std::string(row.Name));
+    EXPECT_EQ(mkvorn::printableText(row.Text), row.Shown);
+  }
+  const json::FormFileError failure(std::string(kLongPath), "A", "\x1b[2J", 0, 0,
+                                    "not saved: key \x1b[2J");
+  const std::string message = notSavedMessage("\x1b]2;x\x07.json", failure, 100);
+  EXPECT_EQ(message.find('\x1b'), std::string::npos) << message;
+  EXPECT_NE(message.find("\\u001b]2;x\\u0007.json"), std::string::npos) << message;
 }
 
 // A reason too long for two lines is not cut: the message takes more lines.

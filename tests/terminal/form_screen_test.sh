@@ -185,6 +185,9 @@ case "$scenario" in
 
   clipboard)
     start_form
+    # While the form runs it leaves no core dump, which would hold the password typed below.
+    grep -qE '^Max core file size +0 ' "/proc/$(cat "$work/tool.pid")/limits" ||
+      fail "core dumps are not off while the form runs"
     # Select "456" of the document number in reverse video and copy it.
     keys BTab BTab BTab Home Right Right Right Right S-Right S-Right S-Right
     wait_for_line "$status_line" 'Document: Text "123.456.789-09"  GetText "12345678909"'
@@ -207,6 +210,22 @@ case "$scenario" in
     grep -qF '456xyz' "$form" && fail "the saved file holds the password"
     grep -qF '"Text": ""' "$form" || fail "the saved file lacks the empty password"
     keys Escape
+    expect_exit 0
+    ;;
+
+  unclosedpaste)
+    start_form
+    wait_for_line "$status_line" 'OrderDate: Text "05/03/2024"  GetText "05032024"'
+    # A paste whose end never comes: the form says that it is pasting, and after a short pause
+    # takes the paste as ended, so that Esc is a key again and not pasted text.
+    keys C-a
+    keys -l $'\e[200~12'
+    wait_for "Pasting"
+    wait_for "The paste did not say where it ends"
+    wait_for_line "$status_line" 'OrderDate: Text "12/__/____"  GetText "12      "'
+    keys Escape
+    wait_for "Quit without saving? (y/n)"
+    keys y
     expect_exit 0
     ;;
 

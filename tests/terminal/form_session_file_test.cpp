@@ -167,5 +167,77 @@ TEST_F(FormSessionFileTest, SaveThroughSymbolicLinkKeepsTheLink) {
   EXPECT_NE(readFile(m_file).find("\"Text\": \"123,00\""), std::string::npos);
 }
 
+/// `object` with `key` set to `value` right after the key `after`.
+json::Json insertedAfter(const json::Json& object, std::string_view after, const std::string& key,
+                         const json::Json& value) {
+  json::Json out = json::Json::object();
+  for (const auto& [name, inner] : object.items()) {
+    out[name] = inner;
+    if (name == after) {
+      out[key] = value;
+    }
+  }
+  return out;
+}
+
+// Keys that this program does not know, at the top of the file, in a control, among its
+// settings and in a font, are written back by a save as they were read, each in its place.
+TEST_F(FormSessionFileTest, SaveKeepsUnknownKeysInTheirPlaces) {
+  json::Json withUnknown = json::Json::parse(std::ifstream(m_file));
+  withUnknown = insertedAfter(withUnknown, "title", "version", 3);
+  withUnknown =
+      insertedAfter(withUnknown, "version", "author", {{"name", "Someone"}, {"tags", {"a", "b"}}});
+  withUnknown["trailer"] = "last";
+  json::Json& amount = withUnknown["controls"][kAmount];
+  amount = insertedAfter(amount, "name", "tooltip", "An amount");
+  amount["properties"] = insertedAfter(amount["properties"], "Mask", "hint", "kept");
+  amount["properties"]["x-count"] = 7;
+  json::Json& font = amount["properties"]["Font"];
+  font = insertedAfter(font, "size", "color", "#336699");
+  font["weight"] = 700;
+  const std::string original = withUnknown.dump(2) + "\n";
+  std::ofstream(m_file) << original;
+
+  FormSessionOptions german;
+  german.LocaleName = "de_DE";
+  FormSession session(m_file, m_german, german);
+  session.save();
+  EXPECT_EQ(readFile(m_file), original);
+
+  // An edit changes the text it edits and nothing else.
+  typeAmount(session, U"42");
+  session.save();
+  json::Json expected = withUnknown;
+  expected["controls"][kAmount]["properties"]["Text"] = "42,00";
+  EXPECT_EQ(readFile(m_file), expected.dump(2) + "\n");
+}
+
+// Another file in the place of the one that was loaded is not written without a question that
+// names what would be written where.
+TEST_F(FormSessionFileTest, FileReplacedByLinkIsNotWrittenUnasked) {
+  FormSession session(m_file, m_german);
+  const fs::path elsewhere = m_dir / "elsewhere.json";
+  fs::rename(m_file, elsewhere);
+  fs::create_symlink(elsewhere, m_file);
+  typeAmount(session, U"5");
+  try {
+    session.save();
+    FAIL() << "no conflict";
+  } catch (const json::FormFileConflict& conflict) {
+    EXPECT_EQ(conflict.linkTarget(), elsewhere.string());
+    EXPECT_NE(conflict.question().find("saving writes the form to " + elsewhere.string()),
+              std::string::npos)
+        << conflict.question();
+  }
+  EXPECT_EQ(readFile(elsewhere),
+            readFile(fs::path(MKVORN_SOURCE_DIR) / "examples/forms/order.json"));
+  session.save(json::OnConflict::Overwrite);
+  EXPECT_TRUE(fs::is_symlink(m_file));
+  EXPECT_NE(readFile(elsewhere).find("\"Text\": \"5,00\""), std::string::npos);
+  // Agreed once, the link is where the form is saved from now on.
+  typeAmount(session, U"6");
+  EXPECT_NO_THROW(session.save());
+}
+
 }  // namespace
 }  // namespace mkvorn::terminal

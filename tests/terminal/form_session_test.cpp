@@ -256,7 +256,12 @@ TEST_F(FormSessionTest, EditingKeysReachTheFocusedBox) {
        "1.250,00",
        0,
        false},
-      {"plain entry undoes too", kPassword, {type(U"ab"), key(EditKey::Undo)}, "a", 1, true},
+      {"a password field keeps no history to undo",
+       kPassword,
+       {type(U"ab"), key(EditKey::Undo)},
+       "ab",
+       2,
+       true},
       {"paste over a selected date",
        kOrderDate,
        {key(EditKey::SelectAll), paste(u"24/12/2025")},
@@ -357,13 +362,13 @@ TEST_F(FormSessionTest, SelectAllUndoAndRedoAreCtrlKeystrokes) {
   session.pressKey(EditKey::Redo);
   EXPECT_EQ(session.lastEvents(),
             (Events{"KeyDown(89,2)", "KeyPress(25)", "Change", "KeyUp(89,2)"}));
-  // A password field's undo gives away no more than its typing does.
+  // A password field keeps no history: its undo changes nothing and gives away no more than
+  // its typing does.
   session.setFocus(kPassword);
   typeText(session, U"x");
   session.pressKey(EditKey::Undo);
-  EXPECT_EQ(session.lastEvents(),
-            (Events{"KeyDown(\u2022)", "KeyPress(\u2022)", "Change", "KeyUp(\u2022)"}));
-  EXPECT_EQ(text(session, kPassword), "");
+  EXPECT_EQ(session.lastEvents(), (Events{"KeyDown(\u2022)", "KeyPress(\u2022)", "KeyUp(\u2022)"}));
+  EXPECT_EQ(text(session, kPassword), "x");
 }
 
 TEST_F(FormSessionTest, ClickFocusesAndPlacesCaret) {

@@ -179,6 +179,16 @@ const GoldenCase kGoldenCases[] = {
            "prop=SelStart=40000", "prop=SelLength=-40000", "caret=1", "type=3"},
           {"--design", "--decimal", ",", "--thousands", "."}),
      {}, false},
+    {"FocusKeys", "focus_keys.txt",
+     play({"mask=#.##0,00", "type=1234", "key=LEFT", "key=TAB", "type=ab", "key=SHIFT+TAB",
+           "type=99", "select=1,2", "key=TAB", "key=TAB", "mask=", "type=x\U0001F600y",
+           "prop=Enabled=False", "key=TAB", "type=z", "prop=Enabled=True", "type=w"}),
+     {}, false},
+    // A PIN in a numeric mask hides: its box shows stars, and no copy of it reaches a paste.
+    {"PasswordAmount", "password_amount.txt",
+     play({"mask=0000", "prop=PasswordChar=*", "type=4711", "key=CTRL+A", "key=CTRL+C", "mask=",
+           "key=CTRL+V"}),
+     {}, false},
     {"FormatAmount", "format_amount.txt",
      {"format", "--mask", "#.##0,00", "--decimal", ",", "--thousands", ".",
       "5", "56", "123456", "123456789", "", "1234,5", "1.234,56", "12 34"},
@@ -204,6 +214,30 @@ const GoldenCase kGoldenCases[] = {
 };
 // clang-format on
 
+/// What a run of `c` shows: the command line as typed, the output and the exit status.
+std::string transcriptOf(const GoldenCase& c, const RunResult& run) {
+  std::string transcript = "$";
+  for (const std::string& entry : c.Env) {
+    transcript += " " + shellWord(entry);
+  }
+  transcript += " mkvorn";
+  for (const std::string& arg : c.Args) {
+    transcript += " " + shellWord(arg);
+  }
+  return transcript + "\n" + run.Out + "[exit status " + std::to_string(run.Status) + "]\n";
+}
+
+std::string goldenPath(const GoldenCase& c) {
+  return std::string(MKVORN_GOLDEN_DIR) + "/" + std::string(c.File);
+}
+
+std::string goldenText(const GoldenCase& c) {
+  std::ifstream file(goldenPath(c), std::ios::binary);
+  std::ostringstream golden;
+  golden << file.rdbuf();
+  return golden.str();
+}
+
 class GoldenTest : public testing::TestWithParam<GoldenCase> {};
 
 TEST_P(GoldenTest, TranscriptMatches) {
@@ -215,17 +249,8 @@ TEST_P(GoldenTest, TranscriptMatches) {
 #endif
   const RunResult run = runTool(c.Args, c.Env);
   EXPECT_EQ(run.Err, "");
-  std::string transcript = "$";
-  for (const std::string& entry : c.Env) {
-    transcript += " " + shellWord(entry);
-  }
-  transcript += " mkvorn";
-  for (const std::string& arg : c.Args) {
-    transcript += " " + shellWord(arg);
-  }
-  transcript += "\n" + run.Out + "[exit status " + std::to_string(run.Status) + "]\n";
-
-  const std::string path = std::string(MKVORN_GOLDEN_DIR) + "/" + std::string(c.File);
+  const std::string transcript = transcriptOf(c, run);
+  const std::string path = goldenPath(c);
   const char* update = std::getenv("MKVORN_UPDATE_GOLDEN");
   if (update != nullptr && std::string_view(update) == "1") {
     std::ofstream(path, std::ios::binary) << transcript;
@@ -233,12 +258,46 @@ TEST_P(GoldenTest, TranscriptMatches) {
   }
   std::ifstream file(path, std::ios::binary);
   ASSERT_TRUE(file.good()) << path << " is missing; run with MKVORN_UPDATE_GOLDEN=1";
-  std::ostringstream golden;
-  golden << file.rdbuf();
-  EXPECT_EQ(transcript, golden.str());
+  EXPECT_EQ(transcript, goldenText(c));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, GoldenTest, testing::ValuesIn(kGoldenCases),
+                         caseName<GoldenCase>);
+
+// Every golden play transcript replayed on the Qt widget, with real Qt key events on the offscreen
+// platform, gives the same lines as on the headless host, which wrote it.
+class QtHostReplayTest : public testing::TestWithParam<GoldenCase> {};
+
+TEST_P(QtHostReplayTest, SameLinesAsTheHeadlessHost) {
+  const GoldenCase& c = GetParam();
+#ifndef MKVORN_TOOL_QT
+  GTEST_SKIP() << "the tool is built without the Qt host";
+#endif
+#ifndef MKVORN_TOOL_ICU
+  if (c.NeedsIcu) {
+    GTEST_SKIP() << "the tool is built without ICU locales";
+  }
+#endif
+  std::vector<std::string> onQt = c.Args;
+  onQt.insert(onQt.begin() + 1, {"--host", "qt"});
+  const RunResult run = runTool(onQt, c.Env);
+  EXPECT_EQ(run.Err, "");
+  // The transcript names the command as the golden file does, without the host option.
+  EXPECT_EQ(transcriptOf(c, run), goldenText(c));
+}
+
+/// The golden cases that are play transcripts.
+std::vector<GoldenCase> playCases() {
+  std::vector<GoldenCase> cases;
+  for (const GoldenCase& c : kGoldenCases) {
+    if (c.Args.front() == "play") {
+      cases.push_back(c);
+    }
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, QtHostReplayTest, testing::ValuesIn(playCases()),
                          caseName<GoldenCase>);
 
 struct UsageCase {
@@ -259,7 +318,8 @@ const UsageCase kUsageCases[] = {
     {"UnknownOption", {"play", "--fast", "mask=9"}},
     {"ActionWithoutEquals", {"play", "mask=9", "type"}},
     {"UnknownAction", {"play", "mask=9", "paste=1"}},
-    {"UnknownKey", {"play", "mask=9", "type=1", "key=TAB"}},
+    {"UnknownKey", {"play", "mask=9", "type=1", "key=F1"}},
+    {"UnknownHost", {"play", "--host", "gtk", "mask=9"}},
     {"KeyNameInLowerCase", {"play", "key=bs"}},
     {"CaretNotInteger", {"play", "caret=1.5"}},
     {"CaretEmpty", {"play", "caret="}},
@@ -396,6 +456,90 @@ TEST(ToolUsage, UnknownOptionBeforeTheCommandIsNamed) {
   EXPECT_EQ(run.Status, 2);
   EXPECT_EQ(run.Err.rfind("mkvorn: unknown option \"-x\"", 0), 0U) << run.Err;
 }
+
+// Whatever a file or an argument holds, the error stream shows control characters only escaped,
+// so that nothing in them can retitle, clear or otherwise drive the terminal.
+TEST(ToolMessages, ControlCharactersReachTheTerminalEscaped) {
+  const std::string hostile = "\x1b]2;retitled\x07\x1b[2J";
+  const std::string escaped = "\\u001b]2;retitled\\u0007\\u001b[2J";
+  std::vector<std::vector<std::string>> commands{
+      play({"prop=ValMin=" + hostile}),
+      {"format", "--mask", "9", "--decimal", hostile, "--thousands", ".", "1"}};
+#ifdef MKVORN_TOOL_FORM
+  char pattern[] = "/tmp/mkvorn_tool_form_XXXXXX";
+  const int fd = mkstemp(pattern);
+  ASSERT_GE(fd, 0);
+  const std::string form = R"({"title": "T", "controls": [{"name": "A", "caption": "",
+      "properties": {"\u001b]2;retitled\u0007\u001b[2J": [1]}}]})";
+  ASSERT_EQ(write(fd, form.data(), form.size()), static_cast<ssize_t>(form.size()));
+  close(fd);
+  commands.push_back({"form", pattern});
+#endif
+  for (const std::vector<std::string>& args : commands) {
+    SCOPED_TRACE(args.front());
+    const RunResult run = runTool(args);
+    EXPECT_NE(run.Status, 0);
+    EXPECT_NE(run.Err.find(escaped), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find('\x1b'), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find('\x07'), std::string::npos) << run.Err;
+  }
+#ifdef MKVORN_TOOL_FORM
+  unlink(pattern);
+#endif
+}
+
+// A mask longer than the longest one is refused with a message that names the limit.
+TEST(ToolMessages, LongestMaskIsNamed) {
+  const std::string tooLong(32768, '9');
+  const RunResult played = runTool(play({"mask=" + tooLong}));
+  EXPECT_NE(played.Out.find("a mask holds at most 32,767 characters, this one 32768"),
+            std::string::npos)
+      << played.Out.substr(0, 200);
+  const RunResult formatted = runTool({"format", "--mask", tooLong, "1"});
+  EXPECT_EQ(formatted.Status, 1);
+  EXPECT_NE(formatted.Err.find("error 6: Overflow: a mask holds at most 32,767 characters"),
+            std::string::npos)
+      << formatted.Err.substr(0, 200);
+  EXPECT_EQ(runTool(play({"mask=" + std::string(32767, '9')})).Out.find("error"),
+            std::string::npos);
+}
+
+#ifdef MKVORN_TOOL_FORM
+// The form command edits only the file it is given: without one, or with an empty name, it
+// refuses; asked for the example by its name where there is no such file, it edits a copy of the
+// example made there.
+TEST(ToolForm, EditsOnlyTheFileItIsGiven) {
+  const RunResult none = runTool({"form"});
+  EXPECT_EQ(none.Status, 2);
+  EXPECT_NE(none.Err.find("FILE is required"), std::string::npos) << none.Err;
+  const RunResult empty = runTool({"form", ""});
+  EXPECT_EQ(empty.Status, 2);
+  EXPECT_NE(empty.Err.find("FILE must not be empty"), std::string::npos) << empty.Err;
+
+  char pattern[] = "/tmp/mkvorn_tool_cwd_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  char previous[4096];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  const RunResult example = runTool({"form", "order.json"});
+  ASSERT_EQ(chdir(previous), 0);
+  // There is no terminal here, so the form ends after the copy is made.
+  EXPECT_EQ(example.Status, 1);
+  EXPECT_NE(example.Err.find("opening a copy of the example form in " + dir + "/order.json"),
+            std::string::npos)
+      << example.Err;
+  std::ifstream copy(dir + "/order.json");
+  std::ifstream original(std::string(MKVORN_SOURCE_DIR) + "/examples/forms/order.json");
+  std::stringstream copied;
+  std::stringstream shipped;
+  copied << copy.rdbuf();
+  shipped << original.rdbuf();
+  EXPECT_EQ(copied.str(), shipped.str());
+  unlink((dir + "/order.json").c_str());
+  rmdir(dir.c_str());
+}
+#endif
 
 TEST(ToolHelp, EveryCommandHasHelp) {
   for (const auto& args : std::vector<std::vector<std::string>>{

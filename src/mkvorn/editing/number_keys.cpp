@@ -225,22 +225,28 @@ IntegerDigits integerDigits(const mask::SeparatorChars& seps, std::u16string_vie
 /// right of the caret. DecimalEntry becomes whether the caret stands in the decimals. Returns
 /// false for a digit that has no place: at the end of the decimals, or at the end of a full
 /// amount without them.
+/// `digit` written over the digit at `at` of `shown`, whose place the display keeps: the display
+/// is formatted already, unless a zero lands first in the integer part (`leading`), where
+/// formatting drops it (the caret then stands before the `after` integer digits that followed
+/// it).
+void overwriteDigit(mask::Control& ctl, const mask::SeparatorChars& seps, std::u16string_view shown,
+                    size_t at, char16_t digit, bool leading, size_t after, Edit& out) {
+  mask::copyText(out.Display, shown);
+  out.Display[at] = digit;
+  out.Caret = at + 1;
+  if (leading && digit == u'0') {
+    std::u16string& work = ctl.KeyRoom.Work;
+    work.assign(out.Display);
+    mask::formatNumberInto(ctl, work, out.Display);
+    out.Caret = caretBeforeIntegerDigits(ctl, seps, out.Display, after);
+  }
+}
+
 bool placeDigit(mask::Control& ctl, const mask::SeparatorChars& seps, std::u16string_view shown,
                 size_t caret, char16_t digit, Edit& out) {
-  std::u16string& work = ctl.KeyRoom.Work;
   const size_t end = integerEnd(ctl, seps, shown);
-  // Written over a digit whose place the display keeps: the display is formatted already, unless
-  // a zero lands first in the integer part, where formatting drops it (the caret then stands
-  // before the `after` integer digits that followed it).
   const auto overwrite = [&](size_t at, bool leading, size_t after) {
-    out.Display.assign(shown);
-    out.Display[at] = digit;
-    out.Caret = at + 1;
-    if (leading && digit == u'0') {
-      work.assign(out.Display);
-      mask::formatNumberInto(ctl, work, out.Display);
-      out.Caret = caretBeforeIntegerDigits(ctl, seps, out.Display, after);
-    }
+    overwriteDigit(ctl, seps, shown, at, digit, leading, after, out);
   };
   if (caret > end) {
     ctl.DecimalEntry = true;
@@ -280,11 +286,19 @@ bool placeDigit(mask::Control& ctl, const mask::SeparatorChars& seps, std::u16st
   // Room left: the digit is inserted at the caret, or before the first significant digit when
   // the caret stands among the zeros that only pad the mask; formatting drops those zeros.
   const size_t after = std::min(right, significant);
-  mask::formatInsertedInto(ctl, shown, std::max(caret, firstSignificant), digit, out.Display);
+  const size_t at = std::max(caret, firstSignificant);
+  size_t placed = std::u16string::npos;
+  if (ctl.StableDisplays) {
+    placed = mask::insertIntegerDigit(ctl, shown, at, digit, out.Display);
+  } else {
+    mask::formatInsertedInto(ctl, shown, at, digit, out.Display);
+  }
   if (digit == u'0' && after == significant) {
     // A zero in front of every significant digit only pads: formatting drops it, and the caret
     // stays before the digits that follow.
     out.Caret = caretBeforeIntegerDigits(ctl, seps, out.Display, after);
+  } else if (placed != std::u16string::npos) {
+    out.Caret = placed;
   } else {
     out.Caret = caretBeforeIntegerDigits(ctl, seps, out.Display, after + 1) + 1;
   }
@@ -409,6 +423,13 @@ void txtNumber_KeyPress(mask::Control& ctl, int16_t& KeyAscii) {
   // The container sees the key first and may change or cancel it.
   ctl.events().KeyPress(KeyAscii);
 
+  // A digit, the key typed most, is none of the keys below.
+  if (KeyAscii >= kDigitZero && KeyAscii <= kDigitNine) {
+    if (ctl.NumericMode && !ctl.Locked) {
+      typeDigit(ctl, static_cast<char16_t>(KeyAscii));
+    }
+    return;
+  }
   // Select all and the clipboard keys are the box's own: a paste types the clipboard's
   // characters through this handler, a cut deletes with a Delete keystroke.
   if (isBoxKey(KeyAscii) || undoOrRedo(ctl, KeyAscii)) {
@@ -430,13 +451,9 @@ void txtNumber_KeyPress(mask::Control& ctl, int16_t& KeyAscii) {
     KeyAscii = 0;
     return;
   }
-  // Everything else that is not a digit is swallowed, the decimal key of a mask without
-  // decimals included: it has no decimal part to go to.
-  if (KeyAscii < kDigitZero || KeyAscii > kDigitNine) {
-    KeyAscii = 0;
-    return;
-  }
-  typeDigit(ctl, static_cast<char16_t>(KeyAscii));
+  // Everything else is swallowed, the decimal key of a mask without decimals included: it has no
+  // decimal part to go to.
+  KeyAscii = 0;
 }
 
 void txtNumber_Change(mask::Control& ctl) {

@@ -34,4 +34,9 @@ class Locale {
   Locale& operator=(Locale&&) = default;
 };
 
+/// True when `ch` may be a decimal or thousands separator: a blank, a punctuation mark or a
+/// symbol, but no letter, no digit and none of "#", "?" and "_", which mean input positions in a
+/// mask. The command line and form files accept the same separators.
+bool isSeparatorChar(char16_t ch);
+
 }  // namespace mkvorn::host

@@ -20,4 +20,10 @@ constexpr bool continuesUtf8(char byte) {
 /// The characters (code points) of UTF-8 `text`: its bytes that do not continue a sequence.
 size_t utf8Length(std::string_view text);
 
+/// UTF-8 `text` as it may be shown on a terminal: every control character (U+0000 to U+001F,
+/// U+007F to U+009F) and every character that reorders text (U+200E, U+200F, U+202A to U+202E,
+/// U+2066 to U+2069) is written as "\u001b", and each byte that is no part of well-formed UTF-8
+/// as "\xff", so that nothing in it can move the cursor, retitle or clear the screen.
+std::string printableText(std::string_view text);
+
 }  // namespace mkvorn

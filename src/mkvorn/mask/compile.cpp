@@ -1,12 +1,14 @@
 #include "mkvorn/mask/compile.h"
 
 #include "mkvorn/host/error.h"
+#include "mkvorn/mask/number_format.h"
 #include "mkvorn/mask/state.h"
 #include "mkvorn/mask/text.h"
 #include "mkvorn/mask/value.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -111,8 +113,11 @@ void compileCharacter(CompiledMask& compiled, const std::vector<bool>& fixed) {
 CompiledMask compileMask(std::u16string_view mask, const Separators& separators) {
   CompiledMask compiled;
   compiled.Mask.assign(mask);
-  // Mask positions are 16-bit: a longer mask goes no further.
-  toInt16Checked(len(mask));
+  // Mask positions are 16-bit: a longer mask goes no further, with a message that says so.
+  if (mask.size() > static_cast<size_t>(kMaxMaskLength)) {
+    throw Error(kErrOverflow, "Overflow: a mask holds at most 32,767 characters, this one " +
+                                  std::to_string(mask.size()));
+  }
   Unescaped unescaped = mapWithEscapes(separators, mask);
   compiled.MappedMask = std::move(unescaped.Mapped);
   // A fixed literal makes a character mask.
@@ -216,6 +221,7 @@ void writeMask(Control& ctl, std::u16string_view NewMask) {
         toInt16Checked(std::count_if(mapped.begin(), mapped.begin() + integerEnd,
                                      [&seps](char16_t ch) { return !seps.isSeparator(ch); }));
     ctl.Template = ReverseString(compiled.ZeroDisplay);
+    ctl.StableDisplays = displaysAreStable(ctl);
     // The box still shows the old display here; an empty box leaves ValMax as it is.
     if (!readText(ctl).empty()) {
       ctl.ValMax = ctl.LocaleService.parseNumber(compiled.Capacity);

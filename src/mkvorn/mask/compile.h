@@ -11,6 +11,9 @@ namespace mkvorn::mask {
 
 struct Control;
 
+/// The longest mask, in UTF-16 units: mask positions are 16-bit numbers.
+inline constexpr int16_t kMaxMaskLength = 32767;
+
 /// Classes of mask positions.
 enum MaskClass : uint8_t { ClassLiteral = 0, ClassDigit = 1, ClassLetter = 2, ClassAny = 3 };
 
@@ -26,8 +29,9 @@ bool AcceptsKey(std::u16string_view mask, int64_t pos, int16_t KeyAscii);
 bool NeedsTemplate(std::u16string_view mask);
 
 /// The Mask property written: compiles `NewMask` under the control's separators, applies the
-/// result to its state and boxes and shows the empty display. Error 6 for a mask longer than 32,767
-/// characters; error 13 when the capacity text of a numeric mask cannot be converted.
+/// result to its state and boxes and shows the empty display. Error 6 for a mask longer than
+/// kMaxMaskLength, with a description that names the limit; error 13 when the capacity text of a
+/// numeric mask cannot be converted.
 void writeMask(Control& ctl, std::u16string_view NewMask);
 
 }  // namespace mkvorn::mask

@@ -1,20 +1,11 @@
 #include "mkvorn/mask/edit_history.h"
 
+#include "mkvorn/mask/text.h"
+
 #include <cassert>
-#include <cstring>
 #include <memory>
 
 namespace mkvorn::mask {
-
-namespace {
-
-// Equal texts, compared as whole blocks of memory rather than character by character.
-bool sameText(std::u16string_view a, std::u16string_view b) {
-  return a.size() == b.size() &&
-         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
-}
-
-}  // namespace
 
 void EditHistory::clear() {
   // A keystroke in progress keeps the text it started from, which the steps no longer do.
@@ -25,6 +16,20 @@ void EditHistory::clear() {
   m_unsure = m_unsure || m_depth > 0;
   m_count = 0;
   m_done = 0;
+}
+
+void EditHistory::forget() {
+  const auto overwrite = [](EditStep& step) {
+    wipeText(step.Before.Text);
+    wipeText(step.After.Text);
+  };
+  for (const std::unique_ptr<EditStep>& step : m_ring) {
+    overwrite(*step);
+  }
+  if (m_pending) {
+    overwrite(*m_pending);
+  }
+  clear();
 }
 
 const EditState* EditHistory::undo() {

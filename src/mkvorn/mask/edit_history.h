@@ -41,6 +41,9 @@ class EditHistory {
 
   /// Forgets every step.
   void clear();
+  /// Forgets every step and overwrites every text the history holds, the step in the making's
+  /// included, so that no copy of a secret stays behind in memory.
+  void forget();
   bool canUndo() const { return m_done > 0; }
   bool canRedo() const { return m_done < m_count; }
   /// The state before the latest step, which becomes undone; nullptr when there is none.

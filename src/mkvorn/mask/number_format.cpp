@@ -1,6 +1,7 @@
 #include "mkvorn/mask/number_format.h"
 
 #include "mkvorn/mask/state.h"
+#include "mkvorn/mask/text.h"
 
 #include <algorithm>
 #include <array>
@@ -203,18 +204,25 @@ inline size_t leadingZerosToDrop(const char16_t* display, size_t size, size_t ze
 // one: a character that is no blank) inserted at `at`, where the text's decimal part, if it has
 // one, starts at `at` or after it. Only a `Long` text, of kLongText characters or more, may have
 // stretches long enough for layInStretches: a short one is laid out with nothing to call.
-template <bool Long>
-void formatWithInserted(const State& state, std::u16string_view text, size_t at,
-                        const char16_t* inserted, std::u16string& out) {
+//
+// With `KeepsTail` set, `text` is a display of this mask and `at` lies in its integer part, at or
+// after its first significant digit: the characters from `at` on keep their places counted from
+// the right, so they are copied as they are and only the digits before `at` are laid again.
+// Returns how many characters of `out` stand right of the inserted character.
+template <bool Long, bool KeepsTail>
+size_t formatWithInserted(const State& state, std::u16string_view text, size_t at,
+                          const char16_t* inserted, std::u16string& out) {
   const FormatChars chars(state);
   // The inserted character is laid between the two pieces of the text around it, unless the
   // decimal part starts in the left one or with that character: then the text is put together
   // first.
-  if (inserted != nullptr && startsDecimalPart(chars, text.substr(0, at), *inserted)) {
+  if (!KeepsTail && inserted != nullptr &&
+      startsDecimalPart(chars, text.substr(0, at), *inserted)) {
     formatAssembled(state, text, at, *inserted, out);
-    return;
+    return 0;
   }
-  const DecimalPart decimalPart = decimalPartOf(state, chars, text, at);
+  const DecimalPart decimalPart =
+      KeepsTail ? DecimalPart{text.size(), text.size(), 0} : decimalPartOf(state, chars, text, at);
   const char16_t* const chs = text.data();
 
   // The display is written from its right end to the left: the digits from the least
@@ -261,15 +269,31 @@ void formatWithInserted(const State& state, std::u16string_view text, size_t at,
       }
     }
   };
-  for (size_t i = 0; i < decimalPart.PadZeros; ++i) {
-    lay(u'0');
+  if constexpr (KeepsTail) {
+    // The tail of a short text is copied one character at a time, which costs less than a call.
+    const size_t tail = text.size() - at;
+    if constexpr (Long) {
+      write -= tail;
+      std::copy(chs + at, chs + text.size(), write);
+    } else {
+      for (size_t i = text.size(); i > at; --i) {
+        *--write = chs[i - 1];
+      }
+    }
+    maskAt = tail;
+  } else {
+    for (size_t i = 0; i < decimalPart.PadZeros; ++i) {
+      lay(u'0');
+    }
+    if (decimalPart.IntegerEnd < text.size()) {
+      layDigitsOf(decimalPart.IntegerEnd + 1, decimalPart.DecimalsEnd);
+    }
+    layDigitsOf(at, decimalPart.IntegerEnd);
   }
-  if (decimalPart.IntegerEnd < text.size()) {
-    layDigitsOf(decimalPart.IntegerEnd + 1, decimalPart.DecimalsEnd);
-  }
-  layDigitsOf(at, decimalPart.IntegerEnd);
+  size_t rightOfInserted = 0;
   if (inserted != nullptr && !chars.isPassedOver(*inserted)) {
     lay(*inserted);
+    rightOfInserted = static_cast<size_t>(last - write) - 1;
   }
   layDigitsOf(0, at);
 
@@ -282,20 +306,21 @@ void formatWithInserted(const State& state, std::u16string_view text, size_t at,
   const auto laid = static_cast<size_t>(last - write);
   const size_t dropped = leadingZerosToDrop(write, laid, zeroTemplate.size(), chars);
   if (onStack) {
-    out.assign(write + dropped, laid - dropped);
+    copyText(out, std::u16string_view(write + dropped, laid - dropped));
   } else {
     out.erase(0, static_cast<size_t>(write - first) + dropped);
   }
+  return rightOfInserted;
 }
 
 // formatWithInserted for a text of any length.
-void formatWithInserted(const State& state, std::u16string_view text, size_t at,
-                        const char16_t* inserted, std::u16string& out) {
+template <bool KeepsTail>
+size_t formatAnyLength(const State& state, std::u16string_view text, size_t at,
+                       const char16_t* inserted, std::u16string& out) {
   if (text.size() < kLongText) {
-    formatWithInserted<false>(state, text, at, inserted, out);
-  } else {
-    formatWithInserted<true>(state, text, at, inserted, out);
+    return formatWithInserted<false, KeepsTail>(state, text, at, inserted, out);
   }
+  return formatWithInserted<true, KeepsTail>(state, text, at, inserted, out);
 }
 
 }  // namespace
@@ -311,7 +336,33 @@ void formatNumberInto(const State& state, std::u16string_view text, std::u16stri
     out.assign(state.Template.rbegin(), state.Template.rend());
     return;
   }
-  formatWithInserted(state, text, 0, nullptr, out);
+  formatAnyLength<false>(state, text, 0, nullptr, out);
+}
+
+bool displaysAreStable(const State& state) {
+  const FormatChars chars(state);
+  const auto places = static_cast<size_t>(std::max<int16_t>(state.DecimalPlaces, 0));
+  // The mask read from its right end: the decimals, then (with decimal places) the decimal
+  // separator, and no other decimal separator.
+  const std::u16string_view mask = state.ReversedMask;
+  for (size_t i = 0; i < mask.size(); ++i) {
+    const bool decimal = chars.isDecimal(mask[i]);
+    if (i < places ? chars.isSeparator(mask[i]) : decimal != (places > 0 && i == places)) {
+      return false;
+    }
+  }
+  // The zero display, kept backwards, likewise.
+  const std::u16string_view zeros = state.Template;
+  for (size_t i = 0; i < zeros.size(); ++i) {
+    const bool decimal = chars.isDecimal(zeros[i]);
+    if (chars.isPassedOver(zeros[i]) && !chars.isSeparator(zeros[i])) {
+      return false;  // A blank that formatting would drop.
+    }
+    if (i < places ? chars.isSeparator(zeros[i]) : decimal != (places > 0 && i == places)) {
+      return false;
+    }
+  }
+  return places == 0 || zeros.size() > places;
 }
 
 void formatInsertedInto(const State& state, std::u16string_view text, size_t at, char16_t digit,
@@ -321,7 +372,21 @@ void formatInsertedInto(const State& state, std::u16string_view text, size_t at,
     formatAssembled(state, text, at, digit, out);
     return;
   }
-  formatWithInserted(state, text, at, &digit, out);
+  formatAnyLength<false>(state, text, at, &digit, out);
+}
+
+size_t insertIntegerDigit(const State& state, std::u16string_view display, size_t at,
+                          char16_t digit, std::u16string& out) {
+  assert(at <= display.size() && digit >= u'0' && digit <= u'9' && !overlaps(display, out) &&
+         "a digit inside a display kept apart from the result");
+  const size_t right = formatAnyLength<true>(state, display, at, &digit, out);
+#ifndef NDEBUG
+  // The display is one this mask formatted: the whole of it laid again gives the same.
+  std::u16string whole;
+  formatAssembled(state, display, at, digit, whole);
+  assert(whole == out && "the display keeps its tail");
+#endif
+  return out.size() - right;
 }
 
 std::u16string FormatNumber(const State& state, std::u16string_view text) {

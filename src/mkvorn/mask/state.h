@@ -45,6 +45,10 @@ struct State {
   int16_t DecimalPlaces = 0;
   /// Numeric mode: digit positions before the decimal separator (the integer part's room).
   int16_t IntegerPlaces = 0;
+  /// Numeric mode: formatting leaves every display of the mask as it is (see
+  /// displaysAreStable), so a digit inserted into the integer part re-lays only the digits
+  /// before it.
+  bool StableDisplays = false;
   double ValMin = 0;
   double ValMax = 0;
   bool Enabled = false;

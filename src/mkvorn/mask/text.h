@@ -2,7 +2,9 @@
 // positions, "the character at a position, empty beyond the end", and the separator tests.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -30,6 +32,27 @@ std::u16string_view left(std::u16string_view text, int64_t n);
 std::u16string_view right(std::u16string_view text, int64_t n);
 /// `text` without leading and trailing blanks (U+0020 only).
 std::u16string_view trim(std::u16string_view text);
+
+/// Equal texts, compared as whole blocks of memory rather than character by character.
+inline bool sameText(std::u16string_view a, std::u16string_view b) {
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
+}
+
+/// `to` becomes a copy of `text`, which is no view of `to`, in the storage it has when that is
+/// large enough: a display copied per keystroke takes this shorter path than `assign`, which
+/// allows for the text being a view of itself.
+inline void copyText(std::u16string& to, std::u16string_view text) {
+  to.clear();
+  to.append(text);
+}
+
+/// Overwrites the characters of `text` and empties it, keeping its storage: a secret is wiped
+/// before the memory that held it can be freed.
+inline void wipeText(std::u16string& text) {
+  std::fill(text.begin(), text.end(), u'\0');
+  text.clear();
+}
 
 /// The locale's separators of `state` read once, for work over a whole text. A separator is one
 /// character; one of any other length matches no character at all.

@@ -15,6 +15,13 @@ maskVorn::maskVorn(const host::Site& site) : m_ctl(site) {
 maskVorn::~maskVorn() {
   m_ctl.txtText.setEvents(nullptr);
   m_ctl.txtNumber.setEvents(nullptr);
+  // The working texts of a field that hides its text are wiped before they are freed.
+  if (!m_ctl.PasswordChar.empty()) {
+    for (std::u16string* text :
+         {&m_ctl.EditBuffer, &m_ctl.KeyRoom.Shown, &m_ctl.KeyRoom.Work, &m_ctl.KeyRoom.Edited}) {
+      mask::wipeText(*text);
+    }
+  }
 }
 
 void maskVorn::UserControl_Initialize() {
@@ -82,6 +89,10 @@ bool maskVorn::canRedo() const {
 // box's changed once, compares nothing at its end. An error ends the keystroke.
 void maskVorn::keystrokeStarts() {
   if (mask::EditState* before = m_ctl.History.beginKeystroke()) {
+    // A field that hides its text keeps no copy of it, and so no history.
+    if (!m_ctl.PasswordChar.empty()) {
+      return;
+    }
     const host::EditBox& box = m_ctl.activeBox();
     if (!m_ctl.History.startsFromLatest()) {
       box.readText(before->Text);
@@ -92,7 +103,7 @@ void maskVorn::keystrokeStarts() {
 }
 void maskVorn::keystrokeEnds() {
   mask::EditStep* step = m_ctl.History.endKeystroke();
-  if (step == nullptr) {
+  if (step == nullptr || !m_ctl.PasswordChar.empty()) {
     return;
   }
   using Change = mask::EditHistory::Change;

@@ -77,7 +77,13 @@ void maskVorn::SelLength(int16_t iSelLength) {
 void maskVorn::PasswordChar(std::u16string_view sPasswordChar) {
   // The argument may view the stored value itself, so the box is given the stored copy.
   m_ctl.PasswordChar = std::u16string(sPasswordChar);
+  // Both boxes hide what they show: an amount or a PIN is as secret as a text. A field that
+  // hides its text keeps no history of it.
   m_ctl.txtText.setPasswordChar(m_ctl.PasswordChar);
+  m_ctl.txtNumber.setPasswordChar(m_ctl.PasswordChar);
+  if (!m_ctl.PasswordChar.empty()) {
+    m_ctl.History.forget();
+  }
   m_ctl.reportChange(u"PasswordChar");
 }
 

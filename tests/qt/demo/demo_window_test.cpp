@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QImage>
 #include <QListWidget>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -107,6 +108,31 @@ TEST(DemoWindowTest, RefusedSettingStopsTheLoading) {
     EXPECT_EQ(error.key(), "SelStart");
     EXPECT_NE(error.problem().find("error 6: Overflow"), std::string::npos) << error.what();
   }
+}
+
+// A form of thousands of fields opens in a window of a screen's size, whose form scrolls: the
+// window used to grow to the whole form's height and overflow the stack while it painted.
+TEST(DemoWindowTest, LargeFormScrolls) {
+  const std::filesystem::path path =
+      std::filesystem::path(MKVORN_SOURCE_DIR) / "examples/forms/order.json";
+  mkvorn::json::Form form = mkvorn::json::FormFile::load(path);
+  const mkvorn::json::FormControl first = form.Controls.front();
+  form.Controls.clear();
+  constexpr int kFields = 2000;
+  for (int i = 0; i < kFields; ++i) {
+    mkvorn::json::FormControl control = first;
+    control.Name = "Field" + std::to_string(i);
+    form.Controls.push_back(std::move(control));
+  }
+  mkvorn::demo::DemoWindow window(std::move(form), path, QStringLiteral("de_DE"));
+  window.show();
+  QApplication::processEvents();
+
+  EXPECT_LT(window.height(), 2000);
+  const QImage shot = window.grab().toImage();
+  EXPECT_FALSE(shot.isNull());
+  window.typeInto(QStringLiteral("Field1999"), QStringLiteral("1"));
+  EXPECT_FALSE(eventLines(window).isEmpty());
 }
 
 // --- Saving ------------------------------------------------------------------------------------
