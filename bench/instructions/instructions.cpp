@@ -448,13 +448,17 @@ struct LoadCost {
 
 /// Opening the form file at `path` under other separators than it was written with (so that
 /// every amount is translated): the text loaded (parsed, checked, translated), then each control
-/// started from its settings, counted apart. The file's text is read outside the count.
+/// started from its settings, counted apart. The file's text is read, and loaded once, outside
+/// the count.
 LoadCost formLoad(Counter& counter, const fs::path& path, const std::string& name) {
   std::ifstream file(path, std::ios::binary);
   const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   const box::FixedLocale locale(u".", u",");
   json::LoadOptions options;
   options.Separators = json::separatorsOf(locale);
+  // A first parse, not counted and let go, leaves the heap as a program that has loaded such a
+  // file has it, so that the count does not depend on what the heap held before.
+  (void)json::FormFile::parse(text, path.string(), options);
   json::Form form;
   Counter::collect([&] { form = json::FormFile::parse(text, path.string(), options); });
   LoadCost cost;
@@ -720,8 +724,9 @@ mkvorn::json::Form formOf(int fields) {
   return form;
 }
 
-/// The demo's form laid out with QLineEdits: per row a caption, a line edit with the date's
-/// input mask and two labels for its values, in a scroll area.
+/// The demo's form laid out with QLineEdits in place of the control: per row a caption, a line
+/// edit with the date's input mask and the two selectable labels that show its values, in a
+/// scroll area.
 QWidget* lineEditForm(int fields) {
   auto* window = new QWidget();
   auto* area = new QScrollArea(window);
@@ -732,12 +737,19 @@ QWidget* lineEditForm(int fields) {
     auto* edit = new QLineEdit(box);
     edit->setInputMask(QStringLiteral("99/99/9999"));
     edit->setText(QStringLiteral("05032024"));
+    edit->setMinimumWidth(170);
     auto* caption = new QLabel(QStringLiteral("Order date"), box);
     caption->setBuddy(edit);
     grid->addWidget(caption, row, 0);
     grid->addWidget(edit, row, 1);
-    grid->addWidget(new QLabel(QStringLiteral("05/03/2024"), box), row, 2);
-    grid->addWidget(new QLabel(QStringLiteral("05032024"), box), row, 3);
+    int column = 2;
+    for (const QString& value :
+         {QStringLiteral("\"05/03/2024\""), QStringLiteral("\"05032024\"")}) {
+      auto* label = new QLabel(value, box);
+      label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+      label->setMinimumWidth(110);
+      grid->addWidget(label, row, column++);
+    }
   }
   area->setWidget(box);
   auto* layout = new QVBoxLayout(window);
@@ -804,6 +816,9 @@ int main(int argc, char** argv) {
                  argc > 0 ? argv[0] : "mkvorn_instructions");
     return 2;
   }
+  // Without malloc's fast bins no allocation sweeps up the small blocks that earlier cases
+  // freed, so that what a case costs does not depend on the cases before it.
+  mallopt(M_MXFAST, 0);
   Counter counter(argv[1]);
   measureReferenceHost(counter);
 #ifdef MKVORN_INSTRUCTIONS_TERMINAL

@@ -646,16 +646,16 @@ Form buildForm(Json root, const std::string& file, const FormLimits& limits,
                             const std::string& problem) {
     throw FormFileError(file, control, key, 0, 0, problem);
   };
-  const auto checkLabel = [&](const std::string& control, const std::string& key,
-                              const std::string& text) {
+  // `where` names the control the label belongs to, made only for a message.
+  const auto checkLabel = [&](const auto& where, const std::string& key, const std::string& text) {
     if (text.size() > limits.MaxLabelLength && utf8Length(text) > limits.MaxLabelLength) {
-      fail(control, key,
+      fail(where(), key,
            "is longer than the limit of " + grouped(limits.MaxLabelLength) + " characters");
     }
     // A label is one line of the form: a NUL would cut it, a line break or a tab break it.
     if (std::ranges::any_of(text,
                             [](char byte) { return (byte >= 0 && byte < 0x20) || byte == 0x7F; })) {
-      fail(control, key, "must not hold control characters (line breaks, tabs, NUL)");
+      fail(where(), key, "must not hold control characters (line breaks, tabs, NUL)");
     }
   };
   if (!root.is_object()) {
@@ -668,7 +668,7 @@ Form buildForm(Json root, const std::string& file, const FormLimits& limits,
   if (!title->is_string()) {
     fail({}, "title", "must be a string");
   }
-  checkLabel({}, "title", title->get_ref<const std::string&>());
+  checkLabel([] { return std::string(); }, "title", title->get_ref<const std::string&>());
   const auto controls = root.find(kControlsKey);
   if (controls == root.end()) {
     fail({}, "controls", "is missing");
@@ -692,32 +692,38 @@ Form buildForm(Json root, const std::string& file, const FormLimits& limits,
   LeftOutKeys leftOut;
   for (size_t i = 0; i < controls->size(); ++i) {
     Json& entry = (*controls)[i];
-    std::string control = "#" + std::to_string(i + 1);
+    // The control is named by its name once that is read, by its place before: "#3". The name
+    // is made only for a message, since the place's digits would make each control's cost grow
+    // with the form.
+    std::string control;
+    const auto where = [&control, i] {
+      return control.empty() ? "#" + std::to_string(i + 1) : control;
+    };
     if (!entry.is_object()) {
-      fail(control, {}, R"(must be an object with "name", "caption" and "properties")");
+      fail(where(), {}, R"(must be an object with "name", "caption" and "properties")");
     }
     const auto field = [&](const char* key, bool (Json::*hasType)() const noexcept,
                            const char* typeProblem) -> Json& {
       const auto it = entry.find(key);
       if (it == entry.end()) {
-        fail(control, key, "is missing");
+        fail(where(), key, "is missing");
       }
       if (!((*it).*hasType)()) {
-        fail(control, key, typeProblem);
+        fail(where(), key, typeProblem);
       }
       return *it;
     };
     std::string name = field("name", &Json::is_string, "must be a string").get<std::string>();
     if (name.empty()) {
-      fail(control, "name", "must not be empty");
+      fail(where(), "name", "must not be empty");
     }
-    checkLabel(control, "name", name);
+    checkLabel(where, "name", name);
     if (!names.insert(name).second) {
-      fail(control, "name", "\"" + name + "\" is the name of an earlier control");
+      fail(where(), "name", "\"" + name + "\" is the name of an earlier control");
     }
     control = name;
     std::string caption = field("caption", &Json::is_string, "must be a string").get<std::string>();
-    checkLabel(control, "caption", caption);
+    checkLabel(where, "caption", caption);
     Json& properties = field("properties", &Json::is_object, "must be an object");
     for (const auto& [key, value] : properties.items()) {
       const KeyKind* known = knownKey(key);

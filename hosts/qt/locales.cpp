@@ -6,6 +6,7 @@
 
 #include <QLocale>
 
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -70,14 +71,13 @@ QString localeKey(const QLocale& locale) {
          locale.groupSeparator();
 }
 
-}  // namespace
-
-// Widgets and delegates on the same locale share one service, which holds nothing that changes;
-// it goes with the last one that uses it.
-std::shared_ptr<const host::Locale> localeOf(const QLocale& locale) {
+// Widgets and delegates on the same locale share one service, which holds nothing that changes
+// (an ICU locale's formatters take some tens of kilobytes); it goes with the last one that uses
+// it. `make` makes the service of `key` when none is in use.
+std::shared_ptr<const host::Locale> shared(
+    QString key, const std::function<std::shared_ptr<const host::Locale>()>& make) {
   static std::mutex guard;
   static std::map<QString, std::weak_ptr<const host::Locale>> services;
-  QString key = localeKey(locale);
   const std::scoped_lock lock(guard);
   if (const auto found = services.find(key); found != services.end()) {
     if (std::shared_ptr<const host::Locale> service = found->second.lock()) {
@@ -85,9 +85,16 @@ std::shared_ptr<const host::Locale> localeOf(const QLocale& locale) {
     }
   }
   std::erase_if(services, [](const auto& entry) { return entry.second.expired(); });
-  std::shared_ptr<const host::Locale> service = std::make_shared<QtLocale>(locale);
+  std::shared_ptr<const host::Locale> service = make();
   services.insert_or_assign(std::move(key), service);
   return service;
+}
+
+}  // namespace
+
+std::shared_ptr<const host::Locale> localeOf(const QLocale& locale) {
+  return shared(QStringLiteral("qt\n") + localeKey(locale),
+                [&locale] { return std::make_shared<QtLocale>(locale); });
 }
 
 bool hasIcuLocales() {
@@ -98,7 +105,9 @@ bool hasIcuLocales() {
 #endif
 }
 
-std::shared_ptr<const host::Locale> makeLocale(const QString& name) {
+namespace {
+
+std::shared_ptr<const host::Locale> makeNewLocale(const QString& name) {
   if (name.isEmpty()) {
 #ifdef MKVORN_QT_WITH_ICU
     try {
@@ -124,6 +133,15 @@ std::shared_ptr<const host::Locale> makeLocale(const QString& name) {
   }
   return separatorsOf(locale);
 #endif
+}
+
+}  // namespace
+
+std::shared_ptr<const host::Locale> makeLocale(const QString& name) {
+  // The system's locale is shared under its own name, so that a change of it makes a new one.
+  const QString key = name.isEmpty() ? QStringLiteral("system\n") + QLocale::system().name()
+                                     : QStringLiteral("named\n") + name;
+  return shared(key, [&name] { return makeNewLocale(name); });
 }
 
 }  // namespace mkvorn::qt

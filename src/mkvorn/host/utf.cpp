@@ -146,6 +146,17 @@ std::pair<size_t, uint32_t> sequenceAt(std::string_view text) {
 
 }  // namespace
 
+bool isValidUtf8(std::string_view text) {
+  while (!text.empty()) {
+    const size_t length = sequenceAt(text).first;
+    if (length == 0) {
+      return false;
+    }
+    text.remove_prefix(length);
+  }
+  return true;
+}
+
 std::string printableText(std::string_view text) {
   std::string out;
   out.reserve(text.size());

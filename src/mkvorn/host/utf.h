@@ -19,6 +19,9 @@ constexpr bool continuesUtf8(char byte) {
 }
 /// The characters (code points) of UTF-8 `text`: its bytes that do not continue a sequence.
 size_t utf8Length(std::string_view text);
+/// Whether `text` is well-formed UTF-8: no stray or missing continuation byte, no overlong form,
+/// no surrogate, nothing above U+10FFFF.
+bool isValidUtf8(std::string_view text);
 
 /// UTF-8 `text` as it may be shown on a terminal: every control character (U+0000 to U+001F,
 /// U+007F to U+009F) and every character that reorders text (U+200E, U+200F, U+202A to U+202E,
