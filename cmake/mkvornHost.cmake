@@ -4,7 +4,9 @@
 #   [LINK_PUBLIC <target>...] [LINK_PRIVATE <target>...]
 #   [COMPONENTS <component>...]           other mkvorn components this one links
 #   [PACKAGES "<find_package arguments>"...]  outside packages an application needs for this one
-#   [CORE])                               part of the core export set, loaded by every find_package
+#   [CORE]                                part of the core export set, loaded by every find_package
+#   [INSTALL_COMPONENT <component>])      the install component, so the package, that carries
+#                                         its library, headers and CMake files (default: dev)
 #
 # Declares the static library mkvorn_<name> (alias mkvorn::<name>) from hosts/<name>/*.cpp. Its
 # headers are included as <mkvorn/hosts/<name>/...> both in this tree and once installed. Unless
@@ -12,10 +14,13 @@
 # file naming what it depends on, so that find_package(mkvorn COMPONENTS <name>) looks only for
 # that component's own packages.
 function(mkvorn_add_host name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "CORE" "DIR"
+  cmake_parse_arguments(PARSE_ARGV 1 arg "CORE" "DIR;INSTALL_COMPONENT"
     "PUBLIC_HEADERS;LINK_PUBLIC;LINK_PRIVATE;COMPONENTS;PACKAGES")
   if(NOT arg_DIR)
     set(arg_DIR ${name})
+  endif()
+  if(NOT arg_INSTALL_COMPONENT)
+    set(arg_INSTALL_COMPONENT dev)
   endif()
   set(dir ${PROJECT_SOURCE_DIR}/hosts/${arg_DIR})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -39,7 +44,7 @@ function(mkvorn_add_host name)
   else()
     set(export mkvorn-${name}-targets)
     install(EXPORT ${export} NAMESPACE mkvorn:: FILE ${export}.cmake
-      DESTINATION ${MKVORN_INSTALL_CMAKEDIR})
+      DESTINATION ${MKVORN_INSTALL_CMAKEDIR} COMPONENT ${arg_INSTALL_COMPONENT})
     set(deps "# What the component ${name} needs before its targets load.\n")
     foreach(component IN LISTS arg_COMPONENTS)
       string(APPEND deps "_mkvorn_load_component(${component})\n"
@@ -52,9 +57,11 @@ function(mkvorn_add_host name)
     endforeach()
     file(WRITE ${PROJECT_BINARY_DIR}/mkvorn-${name}-dependencies.cmake "${deps}")
     install(FILES ${PROJECT_BINARY_DIR}/mkvorn-${name}-dependencies.cmake
-      DESTINATION ${MKVORN_INSTALL_CMAKEDIR})
+      DESTINATION ${MKVORN_INSTALL_CMAKEDIR} COMPONENT ${arg_INSTALL_COMPONENT})
     set_property(GLOBAL APPEND PROPERTY MKVORN_COMPONENTS ${name})
   endif()
-  install(TARGETS mkvorn_${name} EXPORT ${export} ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-  install(FILES ${headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/mkvorn/hosts/${arg_DIR})
+  install(TARGETS mkvorn_${name} EXPORT ${export}
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${arg_INSTALL_COMPONENT})
+  install(FILES ${headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/mkvorn/hosts/${arg_DIR}
+    COMPONENT ${arg_INSTALL_COMPONENT})
 endfunction()

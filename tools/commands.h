@@ -14,6 +14,8 @@ void addPlayCommand(CLI::App& app, int& exitCode);
 void addFormatCommand(CLI::App& app, int& exitCode);
 /// `mkvorn form`: the interactive form in the terminal (only with the terminal host).
 void addFormCommand(CLI::App& app, int& exitCode);
+/// `mkvorn locales`: the locale names that --locale takes.
+void addLocalesCommand(CLI::App& app, int& exitCode);
 /// `mkvorn typelib`: the control's type information (only with the automation runtime).
 void addTypelibCommand(CLI::App& app, int& exitCode);
 

@@ -28,26 +28,19 @@ struct FormOptions {
 constexpr std::string_view kFormHelp =
     R"help(Each control of the form is a field beside its caption. Keys:
   Tab, Shift+Tab, Down, Up, Enter   next / previous field (the mouse works too)
-  Left, Right, Home, End            move the caret; with Shift they select
+  Left, Right, Home, End            move the caret
+  Shift+Left/Right/Home/End         select
+  Ctrl+A                            select all
   Backspace, Delete                 delete
   Ctrl+C, Ctrl+X, Ctrl+V            copy, cut, paste (a paste from the terminal works too)
-  F2                                save the form back into FILE (asks first, saying what
-                                    would be written where, when another program changed,
-                                    moved or replaced it since, or it is read-only or has other
-                                    hard links; password fields are saved empty)
+  Ctrl+Z, Ctrl+Y                    undo, redo (the field's last 100 changes)
+  F2                                save the form back into FILE (asks first, saying what would be written where, when another program changed, moved or replaced it since, or it is read-only or has other hard links; password fields are saved empty)
   Esc                               quit (asks first when there are unsaved changes)
-The status line shows the focused field's Text and GetText; a field with a password character
-shows "(hidden)" instead. Amounts are shown with the separators of the chosen locale, whatever
-separators FILE records.
+The status line shows the focused field's Text and GetText; a field with a password character shows "(hidden)" instead. Amounts are shown with the separators of the chosen locale, whatever separators FILE records.
 
-A paste from the terminal whose end never arrives is taken as ended after half a second
-without input. Where there is no file of the example's name, FILE named so opens a copy of the
-example made there.
+A paste from the terminal whose end never arrives is taken as ended after half a second without input. Where there is no file of the example's name, FILE named so opens a copy of the example made there.
 
-Exit status: 0 after quitting; 1 when FILE cannot be loaded or there is no terminal (standard
-input or output is not one: `mkvorn play` drives a control from a script instead); 2 for a
-malformed command line, an empty FILE among them. A run ended by SIGINT, SIGTERM, SIGHUP or SIGQUIT restores the terminal
-and then ends by the same signal.)help";
+Exit status: 0 after quitting; 1 when FILE cannot be loaded or there is no terminal (standard input or output is not one: `mkvorn play` drives a control from a script instead); 2 for a malformed command line, an empty FILE among them. A run ended by SIGINT, SIGTERM, SIGHUP or SIGQUIT restores the terminal and then ends by the same signal.)help";
 
 // Asked for the example's own name where there is no such file, the user gets a copy of the
 // example there to try the form on: the example itself is never edited. False when the copy

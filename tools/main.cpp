@@ -4,8 +4,10 @@
 
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -29,15 +31,29 @@ std::optional<std::string> unknownCommand(CLI::App& app) {
   return "unknown command \"" + left.front() + "\" (the commands are " + commands + ")";
 }
 
+// Help wrapped to the terminal: no line of it reaches the last column of an 80-column terminal,
+// or of a narrower one.
+class WrappingFormatter : public CLI::Formatter {
+ public:
+  std::string make_help(const CLI::App* app, std::string name,
+                        CLI::AppFormatMode mode) const override {
+    return mkvorn::tools::wrapHelp(CLI::Formatter::make_help(app, std::move(name), mode),
+                                   mkvorn::tools::helpWidth());
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace mkvorn::tools;
   CLI::App app{"Drive and inspect the masked edit control maskVorn.", "mkvorn"};
   app.require_subcommand(1);
+  // Set before the commands are added, which take the formatter of the application.
+  app.formatter(std::make_shared<WrappingFormatter>());
   int exitCode = kExitOk;
   addPlayCommand(app, exitCode);
   addFormatCommand(app, exitCode);
+  addLocalesCommand(app, exitCode);
 #ifdef MKVORN_TOOL_FORM
   addFormCommand(app, exitCode);
 #endif

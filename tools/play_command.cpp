@@ -3,6 +3,7 @@
 // behind, so that a script's transcript shows exactly what the control did, and the same script
 // shows the same lines on every host.
 #include "mkvorn/host/error.h"
+#include "mkvorn/host/utf.h"
 #include "mkvorn/shell/mask_vorn.h"
 #include "tools/commands.h"
 #include "tools/play_host.h"
@@ -25,7 +26,7 @@ namespace mkvorn::tools {
 
 namespace {
 
-enum class ActionKind { Mask, Text, SetText, Type, Key, Caret, Select, Clip, Property };
+enum class ActionKind { Mask, Text, SetText, Type, Key, Caret, Select, Click, Clip, Property };
 
 enum class Property {
   Enabled,
@@ -127,6 +128,11 @@ constexpr std::string_view kActionHelp =
                   whole text of the box they enter
   caret=N         the active box's selection start := N (no control events)
   select=S,L      the active box's selection start := S, then its length := L
+  click=N         a press and release of the left mouse button on character N of the
+                  active box: the control takes the focus and the caret goes there,
+                  in a character mask never past the first blank input position; its
+                  MouseDown and MouseUp show the button and shift only, as where a
+                  character lies depends on the host's font
   clip=T          put T on the host clipboard
   prop=NAME=VAL   set Enabled, Locked (True/False), PasswordChar, BackColor (decimal,
                   0x... or &H...), ValMin, ValMax (numbers with "." as decimal point),
@@ -292,6 +298,9 @@ Action parseAction(const std::string& source) {
   } else if (verb == "caret") {
     action.Kind = ActionKind::Caret;
     action.First = integerArgument(rest, source);
+  } else if (verb == "click") {
+    action.Kind = ActionKind::Click;
+    action.First = integerArgument(rest, source);
   } else if (verb == "select") {
     action.Kind = ActionKind::Select;
     const size_t comma = rest.find(',');
@@ -387,12 +396,31 @@ void apply(PlayHost& host, const Action& action) {
       host.placeSelection(toInt32Checked(action.First), &length);
       break;
     }
+    case ActionKind::Click:
+      host.click(toInt32Checked(action.First));
+      break;
     case ActionKind::Clip:
       host.setClipboard(action.Text);
       break;
     case ActionKind::Property:
       applyProperty(host, action);
       break;
+  }
+}
+
+/// Cuts X and Y from the mouse events among `events`: MouseDown(1,0,X,Y) becomes MouseDown(1,0).
+/// Where a character lies, and so where a click on it is, depends on the host's font.
+void dropMousePositions(std::vector<std::string>& events) {
+  for (std::string& event : events) {
+    if (!event.starts_with("Mouse") || event.back() != ')') {
+      continue;
+    }
+    const size_t buttonEnd = event.find(',');
+    const size_t shiftEnd =
+        buttonEnd == std::string::npos ? buttonEnd : event.find(',', buttonEnd + 1);
+    if (shiftEnd != std::string::npos) {
+      event.erase(shiftEnd, event.size() - 1 - shiftEnd);
+    }
   }
 }
 
@@ -462,7 +490,11 @@ int runPlay(const PlayOptions& options) {
   for (const Action& action : actions) {
     try {
       apply(*host, action);
-      std::cout << stateLine(*host, action.Source, host->takeEvents()) << '\n';
+      std::vector<std::string> events = host->takeEvents();
+      if (action.Kind == ActionKind::Click) {
+        dropMousePositions(events);
+      }
+      std::cout << stateLine(*host, action.Source, events) << '\n';
     } catch (const Error& error) {
       host->takeEvents();
       std::cout << errorLine(action.Source, error) << '\n';

@@ -121,6 +121,16 @@ class HeadlessPlayHost final : public PlayHost {
     }
   }
 
+  void click(int32_t position) override {
+    box::EditBox& box = first().activeBox();
+    if (box.enabled() && box.visible() && m_focused != 0) {
+      m_controls[0]->host().clipboard.Text = m_controls[m_focused]->host().clipboard.Text;
+      m_focused = 0;
+    }
+    // The headless box has no font: the mouse is at the top left, which play does not show.
+    box.clickAt(position, 0, 0);
+  }
+
   void setClipboard(std::u16string_view text) override {
     // Both controls stand on one host: they share its clipboard.
     for (const std::unique_ptr<box::Instance>& instance : m_controls) {

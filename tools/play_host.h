@@ -86,6 +86,10 @@ class PlayHost {
   /// The box in use's selection start := `start`, then its length := `length` when given, as
   /// code sets them: no control events.
   virtual void placeSelection(int32_t start, const int32_t* length) = 0;
+  /// A press and release of the left mouse button on character `position` of the reported
+  /// control's box in use (before the first character when negative, after the last when past
+  /// it): the control takes the focus, when it can, and the box places the caret.
+  virtual void click(int32_t position) = 0;
   /// Puts `text` on the host's clipboard.
   virtual void setClipboard(std::u16string_view text) = 0;
 };

@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include <array>
@@ -236,6 +237,36 @@ class QtPlayHost final : public PlayHost {
     }
   }
 
+  void click(int32_t position) override {
+    QLineEdit& edit = *m_widgets[0]->activeBox();
+    // The line edit lays its text out, and scrolls it, when it paints: where a character lies
+    // is known once it has painted what it shows now.
+    edit.repaint();
+    const QPoint at = pointOf(edit, position);
+    const QPoint global = edit.mapToGlobal(at);
+    // The application gives the focus on a press only from the window system; a press sent to
+    // the line edit takes it as a click would.
+    const bool takesFocus =
+        edit.isEnabled() && edit.isVisible() && (edit.focusPolicy() & Qt::ClickFocus) != 0;
+    if (takesFocus) {
+      edit.setFocus(Qt::MouseFocusReason);
+    }
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&edit, &press);
+    QCoreApplication::processEvents();
+    raiseReported();
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(&edit, &release);
+    QCoreApplication::processEvents();
+    raiseReported();
+    // A click on a control that cannot take the focus leaves it where the keys go now.
+    if (takesFocus) {
+      followFocus();
+    }
+  }
+
   void setClipboard(std::u16string_view text) override {
     QGuiApplication::clipboard()->setText(toQ(text));
   }
@@ -297,6 +328,26 @@ class QtPlayHost final : public PlayHost {
         m_focused = i;
       }
     }
+  }
+
+  /// The point of `edit` that a click puts the caret at character `position` with: the middle
+  /// of the run of points across the middle of the line edit that give that position (the first
+  /// point before the first character, the last after the last).
+  static QPoint pointOf(QLineEdit& edit, int32_t position) {
+    const int y = edit.height() / 2;
+    const int length = static_cast<int>(edit.text().size());
+    if (position <= 0 || position >= length) {
+      return {position <= 0 ? 0 : edit.width() - 1, y};
+    }
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < edit.width(); ++x) {
+      if (edit.cursorPositionAt(QPoint(x, y)) == position) {
+        first = first < 0 ? x : first;
+        last = x;
+      }
+    }
+    return {first < 0 ? 0 : (first + last) / 2, y};
   }
 
   /// Sends one key event through the application, and raises an error it ended with. A key

@@ -3,12 +3,16 @@
 #include "mkvorn/host/utf.h"
 #include "mkvorn/hosts/box/fixed_locale.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <limits>
 #include <ostream>
 #include <utility>
 
 #include <CLI/CLI.hpp>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #ifdef MKVORN_TOOL_ICU
 #  include "mkvorn/hosts/icu/icu_locale.h"
@@ -38,7 +42,104 @@ void appendEscape(std::string& out, char16_t unit) {
   }
 }
 
+// Characters, not bytes: a UTF-8 continuation byte adds none.
+size_t columnsOf(std::string_view text) {
+  size_t count = 0;
+  for (const char c : text) {
+    count += (static_cast<unsigned char>(c) & 0xC0U) != 0x80U ? 1U : 0U;
+  }
+  return count;
+}
+
+// Where a continued line of `line` starts: its description column, else its first character.
+size_t continuationIndent(std::string_view line) {
+  const size_t first = line.find_first_not_of(' ');
+  if (first == std::string_view::npos) {
+    return 0;
+  }
+  const size_t gap = line.find("  ", first);
+  if (gap != std::string_view::npos) {
+    const size_t description = line.find_first_not_of(' ', gap);
+    if (description != std::string_view::npos) {
+      return description;
+    }
+  }
+  return first;
+}
+
+void appendWrappedLine(std::string& out, std::string_view line, size_t room) {
+  // Continued lines start under the description when that leaves room for a few words beside
+  // it, else a little right of the line's own start, else at the margin.
+  constexpr size_t kFewWords = 20;
+  const size_t indent = continuationIndent(line);
+  const size_t leading = std::min(line.find_first_not_of(' '), line.size());
+  size_t continued = 0;
+  if (indent + kFewWords <= room) {
+    continued = indent;
+  } else if (leading + 4 + kFewWords <= room) {
+    continued = leading + 4;
+  }
+  // A first line is not broken inside its own indent; a continued one holds no indent yet.
+  size_t shortest = leading;
+  while (columnsOf(line) > room) {
+    size_t cut = line.rfind(' ', room);
+    while (cut != std::string_view::npos && cut > shortest && line[cut - 1] == ' ') {
+      --cut;
+    }
+    if (cut == std::string_view::npos || cut <= shortest) {
+      cut = line.find(' ', room);
+      if (cut == std::string_view::npos) {
+        break;
+      }
+    }
+    out.append(line.substr(0, cut));
+    out += '\n';
+    const size_t next = line.find_first_not_of(' ', cut);
+    if (next == std::string_view::npos) {
+      return;
+    }
+    line.remove_prefix(next);
+    out.append(continued, ' ');
+    if (shortest != 0) {
+      room = room > continued ? room - continued : 1;
+      shortest = 0;
+    }
+  }
+  out.append(line);
+  out += '\n';
+}
+
 }  // namespace
+
+std::string wrapHelp(std::string_view help, int width) {
+  const size_t room = width > 1 ? static_cast<size_t>(width - 1) : 1;
+  std::string out;
+  while (!help.empty()) {
+    const size_t end = help.find('\n');
+    appendWrappedLine(out, help.substr(0, end), room);
+    if (end == std::string_view::npos) {
+      out.pop_back();
+      break;
+    }
+    help.remove_prefix(end + 1);
+  }
+  return out;
+}
+
+int helpWidth() {
+  constexpr int kWidest = 80;
+  if (const char* columns = std::getenv("COLUMNS"); columns != nullptr) {
+    if (const std::optional<int64_t> value = parseInteger(columns); value && *value > 0) {
+      return static_cast<int>(std::min<int64_t>(*value, kWidest));
+    }
+  }
+  struct winsize size {};
+  if (::isatty(STDOUT_FILENO) == 1 && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&
+      size.ws_col > 0) {
+    return std::min<int>(size.ws_col, kWidest);
+  }
+  return kWidest;
+}
 
 void addLocaleOptions(CLI::App& command, LocaleOptions& options) {
   // The callbacks record that an option was given, even with an empty value.
@@ -80,59 +181,20 @@ std::unique_ptr<host::Locale> makeLocale(const LocaleOptions& options) {
   try {
     return std::make_unique<icu::IcuLocale>(*options.Name);
   } catch (const Error& error) {
-    throw UsageError("--locale: " + error.description());
+    throw UsageError(error.description() +
+                     " given to --locale; \"mkvorn locales\" lists the known ones");
   }
 #else
+  // The neutral locale needs no locale data.
+  if (options.Name && (*options.Name == "C" || *options.Name == "POSIX")) {
+    return std::make_unique<box::FixedLocale>(u".", u",");
+  }
   if (options.Name) {
-    throw UsageError("this build has no ICU locales; use --decimal and --thousands");
+    throw UsageError("this build has no named locales; use --decimal and --thousands");
   }
   // Without ICU the process's locale cannot be asked for its separators: take the common ones.
   return std::make_unique<box::FixedLocale>(u".", u",");
 #endif
-}
-
-bool isValidUtf8(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto b0 = static_cast<unsigned char>(text[i]);
-    if (b0 < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t extra = 0;
-    uint32_t cp = 0;
-    uint32_t smallest = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-      extra = 1;
-      cp = b0 & 0x1FU;
-      smallest = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-      extra = 2;
-      cp = b0 & 0x0FU;
-      smallest = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-      extra = 3;
-      cp = b0 & 0x07U;
-      smallest = 0x10000;
-    } else {
-      return false;
-    }
-    if (i + extra >= text.size()) {
-      return false;
-    }
-    for (size_t k = 1; k <= extra; ++k) {
-      const auto b = static_cast<unsigned char>(text[i + k]);
-      if ((b & 0xC0) != 0x80) {
-        return false;
-      }
-      cp = (cp << 6) | (b & 0x3FU);
-    }
-    if (cp < smallest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      return false;
-    }
-    i += extra + 1;
-  }
-  return true;
 }
 
 std::u16string utf16FromArgument(std::string_view text, std::string_view what) {
@@ -207,8 +269,8 @@ std::string jsonError(const Error& error) {
 }
 
 void printError(std::ostream& out, const Error& error) {
-  out << "mkvorn: error " << error.number() << ": " << mkvorn::printableText(error.description())
-      << " (" << mkvorn::printableText(error.source()) << ")\n";
+  out << "mkvorn: " << mkvorn::printableText(error.description()) << " (error " << error.number()
+      << ", " << mkvorn::printableText(error.source()) << ")\n";
 }
 
 void printUsageError(std::ostream& out, std::string_view message) {

@@ -51,8 +51,15 @@ void addLocaleOptions(CLI::App& command, LocaleOptions& options);
 /// locale name in a build without ICU.
 std::unique_ptr<host::Locale> makeLocale(const LocaleOptions& options);
 
-/// True when `text` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
-bool isValidUtf8(std::string_view text);
+/// `help` with every line longer than `width` - 1 characters broken at blanks, so that no line
+/// reaches the last column. A continued line starts under the column of the line's description
+/// (the text after the first run of two or more blanks inside it, as in "  --locale   NAME  the
+/// locale"), or under its first character. A word longer than the room is left whole.
+std::string wrapHelp(std::string_view help, int width);
+
+/// The width that help is wrapped to: the COLUMNS variable or the terminal's width on
+/// standard output, at most 80, and 80 when neither says.
+int helpWidth();
 
 /// `text` in UTF-16; throws UsageError naming `what` when it is not well-formed UTF-8.
 std::u16string utf16FromArgument(std::string_view text, std::string_view what);
@@ -66,8 +73,8 @@ std::string jsonString(std::string_view utf8);
 /// The JSON object {"number":N,"description":"...","source":"..."} of `error`.
 std::string jsonError(const Error& error);
 
-/// Writes "mkvorn: error 13: Type mismatch (source)" and a line break. Control characters in the
-/// description and the source are escaped (see mkvorn::printableText).
+/// Writes "mkvorn: Type mismatch (error 13, source)" and a line break: what went wrong first.
+/// Control characters in the description and the source are escaped (see mkvorn::printableText).
 void printError(std::ostream& out, const Error& error);
 /// Writes "mkvorn: <message>" and a line break; control characters in the message, line breaks
 /// too, are escaped (see mkvorn::printableText), since it may quote files and arguments.

@@ -35,11 +35,40 @@ bool asksForScreenshot(int argc, char** argv) {
   return false;
 }
 
+bool asksForHelp(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0 ||
+        std::strcmp(argv[i], "--help-all") == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Without a platform of its own choosing, Qt would look for a display server and abort the
+// process when there is none; the user is told instead, and how to see the form anyway.
+bool hasNoDisplay() {
+  return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // A screenshot needs no display.
   if (asksForScreenshot(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  if (hasNoDisplay()) {
+    if (!asksForHelp(argc, argv)) {
+      std::fprintf(stderr,
+                   "mkvorn-qt-demo: there is no display to open the window on (neither DISPLAY "
+                   "nor WAYLAND_DISPLAY is set).\n"
+                   "To draw the window into a picture instead, run:\n"
+                   "  %s --screenshot qt-demo.png\n",
+                   argv[0]);
+      return 1;
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   QApplication app(argc, argv);

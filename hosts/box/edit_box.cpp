@@ -246,7 +246,14 @@ bool EditBox::pasteForKey() {
 }
 
 void EditBox::typeClipboard(std::u16string_view pasted) {
-  for (const char16_t ch : pasted) {
+  for (size_t i = 0; i < pasted.size(); ++i) {
+    const char16_t ch = pasted[i];
+    // A character beyond U+FFFF is one keystroke, as typed: its first unit's, which no code page
+    // has a code for; the second unit is no keystroke of its own.
+    if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < pasted.size() && pasted[i + 1] >= 0xDC00 &&
+        pasted[i + 1] <= 0xDFFF) {
+      ++i;
+    }
     if (ch >= u' ') {
       keystroke(typing(ch, *m_locale));
     }
@@ -322,6 +329,35 @@ void EditBox::selectAll() {
 
 void EditBox::moveEnds(int32_t anchor, int32_t caret) {
   m_model.setEnds(anchor, caret);
+}
+
+void EditBox::enterFromKeyboard() {
+  m_model.setEnds(0, static_cast<int32_t>(m_model.text().size()));
+  present(false);
+}
+
+int32_t EditBox::clickedCaret(int32_t position) const {
+  const std::u16string& text = m_model.text();
+  auto caret = static_cast<size_t>(std::max(position, int32_t{0}));
+  caret = std::min(caret, text.size());
+  if (m_masked) {
+    caret = std::min(caret, std::min(text.find(u'_'), text.size()));
+  }
+  return static_cast<int32_t>(caret);
+}
+
+void EditBox::clickAt(int32_t position, float X, float Y) {
+  int16_t Button = 1;
+  int16_t Shift = 0;
+  // The press places the caret before MouseDown, so that its receivers see where it went.
+  userAction([this, position] {
+    const int32_t caret = clickedCaret(position);
+    m_model.setEnds(caret, caret);
+    present(false);
+  });
+  mouseDown(Button, Shift, X, Y);
+  mouseUp(Button, Shift, X, Y);
+  click();
 }
 
 void EditBox::mouseDown(int16_t Button, int16_t Shift, float X, float Y) {

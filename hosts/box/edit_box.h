@@ -130,6 +130,17 @@ class EditBox : public host::EditBox {
   void selectAll();
   /// Takes over a selection that the user made on the toolkit's own (a mouse drag).
   void moveEnds(int32_t anchor, int32_t caret);
+  /// The focus came in from the keyboard (Tab, Shift+Tab or the form's other keys that move
+  /// it): the whole text is selected, the caret at its end. The focus coming in any other way,
+  /// and the focus leaving, keep the selection as it is.
+  void enterFromKeyboard();
+  /// Where a click at character `position` puts the caret: there, within the text, but in a
+  /// masked box never past its first blank input position (the first "_"), so that typing after
+  /// a click fills the form from where it is empty.
+  int32_t clickedCaret(int32_t position) const;
+  /// A click of the left button at character `position`, at (X, Y) in the surface's units:
+  /// the caret placed (see clickedCaret), MouseDown, MouseUp and Click.
+  void clickAt(int32_t position, float X, float Y);
   void mouseDown(int16_t Button, int16_t Shift, float X, float Y);
   void mouseMove(int16_t Button, int16_t Shift, float X, float Y);
   void mouseUp(int16_t Button, int16_t Shift, float X, float Y);
@@ -161,7 +172,8 @@ class EditBox : public host::EditBox {
   bool editForCode(int16_t KeyAscii);
   /// The box's own edit of the paste key (character code 22).
   bool pasteForKey();
-  /// A masked box's paste: the pasted characters typed one by one (control codes skipped).
+  /// A masked box's paste: the pasted characters typed one by one, each a keystroke as typed (a
+  /// character beyond U+FFFF too), control codes skipped.
   void typeClipboard(std::u16string_view pasted);
   void notifyChange();
 

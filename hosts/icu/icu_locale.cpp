@@ -25,10 +25,36 @@ namespace {
 
 constexpr std::string_view kSource = "IcuLocale";
 
+// The description says what went wrong in the user's words; the number tells a program the kind.
 [[noreturn]] void raiseInvalidArgument(std::string_view what) {
-  throw Error(kErrInvalidCall,
-              std::string(describeError(kErrInvalidCall)) + ": " + std::string(what),
-              std::string(kSource));
+  throw Error(kErrInvalidCall, std::string(what), std::string(kSource));
+}
+
+// The neutral locale's own data: "." for decimals, "," for thousands, the plain code page.
+constexpr const char* kNeutralLocale = "en_US_POSIX";
+
+// "C" and "POSIX", with or without a code set or modifier ("C.UTF-8"), the neutral locale of the
+// C library.
+bool isNeutralName(std::string_view name) {
+  const std::string_view base = name.substr(0, name.find_first_of(".@"));
+  return base == "C" || base == "POSIX";
+}
+
+// A region the language has no data for would otherwise fall back to the language's data
+// silently; a locale with data for the language in that region is required instead.
+bool hasDataForRegion(const ::icu::Locale& locale) {
+  if (*locale.getCountry() == '\0') {
+    return true;
+  }
+  int32_t count = 0;
+  const ::icu::Locale* available = ::icu::Locale::getAvailableLocales(count);
+  for (int32_t i = 0; i < count; ++i) {
+    if (std::strcmp(available[i].getLanguage(), locale.getLanguage()) == 0 &&
+        std::strcmp(available[i].getCountry(), locale.getCountry()) == 0) {
+      return true;
+    }
+  }
+  return false;
 }
 
 ::icu::UnicodeString toUnicode(std::u16string_view text) {
@@ -220,16 +246,30 @@ struct IcuLocale::Cache {
 };
 
 IcuLocale::IcuLocale(std::string_view name)
-    : IcuLocale(FromIcu{}, ::icu::Locale::createCanonical(std::string(name).c_str())) {
+    : IcuLocale(FromIcu{}, ::icu::Locale::createCanonical(
+                               isNeutralName(name) ? kNeutralLocale : std::string(name).c_str())) {
   // ICU falls back to the root or the process locale for a name it has no data for, so the
   // locale whose data was found must be of the language asked for.
   UErrorCode status = U_ZERO_ERROR;
   const ::icu::Locale valid = m_symbols.getLocale(ULOC_VALID_LOCALE, status);
   const char* language = m_locale.getLanguage();
   if (name.find('\0') != std::string_view::npos || m_locale.isBogus() || U_FAILURE(status) ||
-      *language == '\0' || std::strcmp(valid.getLanguage(), language) != 0) {
+      *language == '\0' || std::strcmp(valid.getLanguage(), language) != 0 ||
+      !hasDataForRegion(m_locale)) {
     raiseInvalidArgument("unknown locale \"" + std::string(name.substr(0, name.find('\0'))) + "\"");
   }
+}
+
+std::vector<std::string> IcuLocale::knownNames() {
+  int32_t count = 0;
+  const ::icu::Locale* available = ::icu::Locale::getAvailableLocales(count);
+  std::vector<std::string> names;
+  names.reserve(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    names.emplace_back(available[i].getName());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 IcuLocale::IcuLocale(FromIcu, const ::icu::Locale& locale)

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <unicode/dcfmtsym.h>
 #include <unicode/locid.h>
@@ -22,9 +23,16 @@ namespace mkvorn::icu {
 /// 256 characters are looked up in tables made on first use.
 class IcuLocale final : public host::Locale {
  public:
-  /// The locale called `name` ("de_DE", "en_US", "fr_CH", "de-DE", "de_DE.UTF-8" ...). A name
-  /// whose language ICU has no data for (including "" and "C") raises error 5.
+  /// The locale called `name` ("de_DE", "en_US", "fr_CH", "de-DE", "de_DE.UTF-8" ...). "C" and
+  /// "POSIX" (also "C.UTF-8") are the neutral locale, en_US_POSIX: "." for decimals, "," for
+  /// thousands. A name whose language ICU has no data for (including "" and "root"), or whose
+  /// region has no data for that language ("de_XX"), raises error 5 with the description
+  /// `unknown locale "NAME"`.
   explicit IcuLocale(std::string_view name);
+
+  /// The names of the locales that ICU has data for, sorted: those that the constructor takes
+  /// ("de", "de_AT", "de_DE", ...).
+  static std::vector<std::string> knownNames();
 
   /// ICU's default locale, which follows LC_ALL / LC_MESSAGES / LANG when first asked for.
   static IcuLocale processDefault();

@@ -368,6 +368,15 @@ void LineEdit::mousePressEvent(QMouseEvent* event) {
   }
   takeEnds();
   m_clickPending = event->button() == Qt::LeftButton;
+  // A click that only places the caret places it as every host does: in a character mask never
+  // past the first blank input position.
+  if (m_clickPending && m_box->caret() == m_box->anchor()) {
+    const int32_t caret = m_box->clickedCaret(m_box->caret());
+    if (caret != m_box->caret()) {
+      m_box->moveEnds(caret, caret);
+      showModel(false);
+    }
+  }
   const QPointF at = event->position();
   m_box->mouseDown(buttonCode(event->button()), shiftStateOf(event->modifiers()),
                    m_box->toUnitsX(at.x()), m_box->toUnitsY(at.y()));

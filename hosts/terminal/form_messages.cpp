@@ -144,13 +144,44 @@ std::string overwriteQuestion(std::string_view path, const json::FormFileConflic
   return fitPath("", path, conflict.question() + " (y/n)", width);
 }
 
-std::string loadWarningMessage(std::string_view path, std::string_view warning, int width) {
-  std::string prefix(path);
-  prefix += ": ";
-  if (warning.starts_with(prefix)) {
-    warning.remove_prefix(prefix.size());
+std::string eventsLine(const std::vector<std::string>& events, int width) {
+  constexpr std::string_view kLabel = "Events:";
+  const size_t room = static_cast<size_t>(std::max(width, 0));
+  std::string line(kLabel);
+  size_t first = 0;
+  const auto joined = [&](size_t from) {
+    std::string text(kLabel);
+    if (from > 0) {
+      text += " " + std::string(kEllipsis);
+    }
+    for (size_t i = from; i < events.size(); ++i) {
+      text += " " + events[i];
+    }
+    return text;
+  };
+  line = joined(first);
+  while (cells(line) > room && first + 1 < events.size()) {
+    line = joined(++first);
   }
-  return fitPath("", path, ": " + std::string(warning), width);
+  if (cells(line) > room) {
+    line.resize(endOfFirst(line, room));
+  }
+  return line;
+}
+
+std::string loadWarningMessage(std::string_view path, const std::vector<std::string>& warnings,
+                               int width) {
+  const std::string prefix = std::string(path) + ": ";
+  std::string after;
+  for (const std::string& warning : warnings) {
+    std::string_view text = warning;
+    if (text.starts_with(prefix)) {
+      text.remove_prefix(prefix.size());
+    }
+    after += (after.empty() ? ": " : "; ") + std::string(text);
+  }
+  // Every warning is shown; only the path gives way, as far as two lines a warning need.
+  return fitPath("", path, after, width, 2 * std::max(1, static_cast<int>(warnings.size())));
 }
 
 }  // namespace mkvorn::terminal

@@ -40,7 +40,14 @@ std::string notSavedMessage(std::string_view path, const json::FormFileError& er
 std::string overwriteQuestion(std::string_view path, const json::FormFileConflict& conflict,
                               int width);
 
-/// A warning of the load, which begins with the file's name, with the path made to fit.
-std::string loadWarningMessage(std::string_view path, std::string_view warning, int width);
+/// "Events: " and `events` in one line of at most `width` cells. When they do not fit, the line
+/// scrolls: the earliest events give way to "…", so that the latest one is always seen (cut at
+/// its end only when even it alone is wider than the line).
+std::string eventsLine(const std::vector<std::string>& events, int width);
+
+/// Every warning of the load in one message: the path once, made to fit, then each warning
+/// without the file's name that it may begin with, separated by "; ".
+std::string loadWarningMessage(std::string_view path, const std::vector<std::string>& warnings,
+                               int width);
 
 }  // namespace mkvorn::terminal

@@ -271,8 +271,7 @@ class FormScreen {
  public:
   explicit FormScreen(FormSession& session) : m_session(session) {
     if (!session.warnings().empty()) {
-      m_message =
-          loadWarningMessage(session.path().string(), session.warnings().front(), getmaxx(stdscr));
+      m_message = loadWarningMessage(session.path().string(), session.warnings(), getmaxx(stdscr));
     }
   }
 
@@ -652,12 +651,8 @@ class FormScreen {
     for (const std::string& line : message) {
       putText(messageRow++, 0, line, m_confirmingQuit || m_confirmingSave ? A_BOLD : A_NORMAL);
     }
-    std::string events = "Events:";
-    for (const std::string& event : m_session.lastEvents()) {
-      events += " " + event;
-    }
     if (message.size() < 2) {
-      putText(m_layout.EventsRow, 0, events, A_DIM);
+      putText(m_layout.EventsRow, 0, eventsLine(m_session.lastEvents(), columns), A_DIM);
     }
     std::string status = m_session.statusText();
     // The status line is a bar across the whole screen.

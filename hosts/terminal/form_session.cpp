@@ -146,7 +146,7 @@ void FormSession::focusNext() {
   for (size_t step = 1; step <= count; ++step) {
     const size_t candidate = (from + step) % count;
     if (m_fields[candidate].takesFocus()) {
-      setFocus(candidate);
+      enterFromKeyboard(candidate);
       return;
     }
   }
@@ -158,10 +158,17 @@ void FormSession::focusPrevious() {
   for (size_t step = 1; step <= count; ++step) {
     const size_t candidate = (from + count - step) % count;
     if (m_fields[candidate].takesFocus()) {
-      setFocus(candidate);
+      enterFromKeyboard(candidate);
       return;
     }
   }
+}
+
+void FormSession::enterFromKeyboard(size_t index) {
+  setFocus(index);
+  // The keys that move the focus select the whole text of the field they enter; only a click
+  // puts the caret into it.
+  m_fields[index].box().enterFromKeyboard();
 }
 
 template <typename Action>
@@ -230,10 +237,7 @@ void FormSession::click(size_t index, int32_t position) {
     constexpr float kTwipsPerCell = 120;
     const float x = static_cast<float>(position) * kTwipsPerCell;
     const float y = box.height() / 2;
-    box.mouseDown(1, 0, x, y);
-    box.setSelStart(position);
-    box.mouseUp(1, 0, x, y);
-    box.click();
+    box.clickAt(position, x, y);
   });
 }
 

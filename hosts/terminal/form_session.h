@@ -98,7 +98,8 @@ class FormSession {
   /// Moves the focus to `index` when that field takes it; the field left is marked when its value
   /// is not acceptable (see showsInvalid).
   void setFocus(size_t index);
-  /// Moves the focus to the next (previous) field that takes it, round the end of the form.
+  /// Moves the focus to the next (previous) field that takes it, round the end of the form, and
+  /// selects that field's whole text, as Tab and Shift+Tab do.
   void focusNext();
   void focusPrevious();
 
@@ -109,13 +110,15 @@ class FormSession {
   void pressKey(EditKey key, bool shift = false);
   /// A paste of `text`: it goes on the clipboard and Ctrl+V is pressed in the focused field.
   void paste(std::u16string_view text);
-  /// A click at text position `position` of field `index`: the field takes the focus, its box
-  /// sees the mouse going down, the caret moves there, and the box sees the mouse going up and
-  /// the click.
+  /// A click at text position `position` of field `index`: the field takes the focus, the caret
+  /// moves there (in a character mask never past the first blank input position), and the box
+  /// sees the mouse going down, going up and the click.
   void click(size_t index, int32_t position);
 
   /// The clipboard shared by every field.
   const std::u16string& clipboard() const { return m_clipboard; }
+  /// Puts `text` on the clipboard, as a copy made elsewhere would.
+  void setClipboard(std::u16string_view text) { m_clipboard.assign(text); }
 
   /// True when a field holds something other than at the last save (or the load), password
   /// fields included. Only the fields that the session's actions reached since the last call are
@@ -158,6 +161,8 @@ class FormSession {
   const std::string& notice() const { return m_notice; }
 
  private:
+  /// Moves the focus to `index` from the keyboard: the field's whole text is selected.
+  void enterFromKeyboard(size_t index);
   template <typename Action>
   void withFocused(Action&& action);
   json::Form writtenForm();

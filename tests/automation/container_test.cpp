@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -191,22 +193,27 @@ TEST(ContainerTest, RegistersCreatesTypesAndLetsGo) {
   EXPECT_EQ(registry.snapshot(), before);
 }
 
-// A container may let go of the control from inside one of its events: the handler that raised
-// the event finishes first, and the control goes when the notification is over.
-TEST(ContainerTest, LettingGoInsideAnEventIsSafe) {
-  LoadedLibrary library;
-  ASSERT_TRUE(library.loaded());
+// Places a control made by the library's class factory, its events going to `sink`.
+void placeThroughTheLibrary(LoadedLibrary& library, Placed& placed, RecordingSink& sink) {
   MkvGuid clsid{};
   ASSERT_EQ(mkvGuidFromString("{BDD65BD8-A8B0-4DE2-9A81-DD907FF4ED3E}", &clsid), S_OK);
   MkvClassFactory* factory = nullptr;
   ASSERT_EQ(
       library.GetClassObject(&clsid, &MKV_IID_ClassFactory, reinterpret_cast<void**>(&factory)),
       S_OK);
+  placed.create(factory, sink);
+  factory->Vtbl->Release(factory);
+}
+
+// A container may let go of the control from inside one of its events: the handler that raised
+// the event finishes first, and the control goes when the notification is over.
+TEST(ContainerTest, LettingGoInsideAnEventIsSafe) {
+  LoadedLibrary library;
+  ASSERT_TRUE(library.loaded());
   box::FixedLocale locale(u",", u".");
   RecordingSink sink;
   Placed placed(locale);
-  placed.create(factory, sink);
-  factory->Vtbl->Release(factory);
+  ASSERT_NO_FATAL_FAILURE(placeThroughTheLibrary(library, placed, sink));
   put(placed.Dispatch, "Mask", Var(u"#.##0,00"));
   sink.OnEvent = [&placed](int32_t dispId, MkvVariant*, uint32_t) {
     if (dispId != kKeyPress || placed.Dispatch == nullptr) {
@@ -223,6 +230,49 @@ TEST(ContainerTest, LettingGoInsideAnEventIsSafe) {
   placed.Host.txtNumber.typeChar(u'8');
   placed.release();
   EXPECT_EQ(sink.Refs, 1U);
+}
+
+// Through the library, as through every host, a paste into a character mask is typed: each
+// pasted character is one keystroke of the box (one beyond U+FFFF too), which the mask takes
+// or refuses, and the literals of the mask are skipped.
+TEST(ContainerTest, PasteIntoMaskedBoxTypesThroughTheMask) {
+  LoadedLibrary library;
+  ASSERT_TRUE(library.loaded());
+  box::FixedLocale locale(u",", u".");
+  RecordingSink sink;
+  Placed date(locale);
+  ASSERT_NO_FATAL_FAILURE(placeThroughTheLibrary(library, date, sink));
+  put(date.Dispatch, "Mask", Var(u"99/99/9999"));
+  box::EditBox& box = date.Host.txtText;
+  const box::Keystroke ctrlV{86, 2, int16_t{22}};
+
+  // The clipboard's digits, without the mask's literals, fill the date.
+  date.Host.clipboard.Text = u"24122025";
+  box.setSelStart(0);
+  sink.Events.clear();
+  box.keystroke(ctrlV);
+  EXPECT_EQ(get(date.Dispatch, "Text").text(), u"24/12/2025");
+  EXPECT_EQ(box.selStart(), 10);
+  const std::vector<int32_t> ids = sink.ids();
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), kKeyPress), 1 + 8) << "Ctrl+V and each digit";
+
+  // A refused character changes nothing; the next one is typed where the caret is.
+  date.Host.clipboard.Text =
+      u"x\U0001F600"
+      u"7";
+  box.setSelStart(3);
+  sink.Events.clear();
+  box.keystroke(ctrlV);
+  EXPECT_EQ(get(date.Dispatch, "Text").text(), u"24/72/2025");
+  const std::vector<int32_t> refused = sink.ids();
+  EXPECT_EQ(std::count(refused.begin(), refused.end(), kKeyDown), 1 + 3)
+      << "Ctrl+V, x, the face and 7";
+
+  // A paste that does not come from the clipboard (a drop) is typed as well.
+  box.setSelStart(0);
+  box.pasteKeystroke(u"3");
+  EXPECT_EQ(get(date.Dispatch, "Text").text(), u"34/72/2025");
+  date.release();
 }
 
 }  // namespace

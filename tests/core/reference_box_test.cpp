@@ -1,5 +1,6 @@
-// The reference host's edit box: operations from code, the box's own edits, caret movement and
-// the order of its notifications, including a change handler that writes the box again.
+// The reference host's edit box: operations from code and the order of its notifications,
+// including a change handler that writes the box again. Its edits and caret keys, which every
+// host's box shares, are the box contract's (box_contract_test.cpp).
 #include "mkvorn/host/error.h"
 #include "mkvorn/host/events.h"
 #include "mkvorn/host/utf.h"
@@ -13,7 +14,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -127,91 +127,8 @@ class BoxFixture : public testing::Test {
 };
 
 // ---------------------------------------------------------------------------------------------
-// The box's own edits.
-
-struct EditCase {
-  std::string_view Name;
-  std::u16string_view Text;
-  int32_t SelStart, SelLength, MaxLength;
-  bool Locked;
-  std::u16string_view Clipboard, Keys;
-  std::u16string_view After;
-  int32_t SelStartAfter, SelLengthAfter;
-  std::u16string_view ClipboardAfter;
-  int Changes;
-};
-
-void PrintTo(const EditCase& c, std::ostream* os) {
-  *os << c.Name << ": \"" << toUtf8(c.Text) << "\" [" << c.SelStart << "," << c.SelLength
-      << "] keys \"" << toUtf8(c.Keys) << "\" -> \"" << toUtf8(c.After) << "\"";
-}
-
-const EditCase kEditCases[] = {
-    // Name, text, start, length, max, locked, clipboard, keys -> text, start, length, clip, changes
-    {"TypeInserts", u"ac", 1, 0, 0, false, u"", u"b", u"abc", 2, 0, u"", 1},
-    {"TypeReplacesSelection", u"abcd", 1, 2, 0, false, u"", u"x", u"axd", 2, 0, u"", 1},
-    {"TypeSameCharacterOverItself", u"abc", 1, 1, 0, false, u"", u"b", u"abc", 2, 0, u"", 0},
-    {"TypeAtLimitRefused", u"abc", 3, 0, 3, false, u"", u"x", u"abc", 3, 0, u"", 0},
-    {"TypeOverSelectionAtLimit", u"abc", 0, 1, 3, false, u"", u"x", u"xbc", 1, 0, u"", 1},
-    {"TypeIntoTextAlreadyTooLong", u"abcd", 4, 0, 3, false, u"", u"x", u"abcd", 4, 0, u"", 0},
-    {"TypeThroughCodePage", u"", 0, 0, 0, false, u"", u"€é", u"€é", 2, 0, u"", 2},
-    {"TypeOutsideCodePage", u"", 0, 0, 0, false, u"", u"Ω", u"?", 1, 0, u"", 1},
-    {"ControlCodesAndDelCharDoNothing", u"ab", 1, 0, 0, false, u"", u"\t\n\x02\x7F", u"ab", 1, 0,
-     u"", 0},
-    // Ctrl+A selects the whole text, also in a locked box.
-    {"SelectAll", u"abc", 1, 0, 0, false, u"", u"\x01", u"abc", 0, 3, u"", 0},
-    {"SelectAllLocked", u"abc", 1, 0, 0, true, u"", u"\x01", u"abc", 0, 3, u"", 0},
-    {"BackspaceBeforeCaret", u"abc", 2, 0, 0, false, u"", u"\b", u"ac", 1, 0, u"", 1},
-    {"BackspaceAtStart", u"abc", 0, 0, 0, false, u"", u"\b", u"abc", 0, 0, u"", 0},
-    {"BackspaceSelection", u"abcd", 1, 2, 0, false, u"", u"\b", u"ad", 1, 0, u"", 1},
-    {"BackspaceOverTooLongText", u"abcd", 4, 0, 3, false, u"", u"\b", u"abc", 3, 0, u"", 1},
-    {"DeleteAfterCaret", u"abc", 1, 0, 0, false, u"", u"⌦", u"ac", 1, 0, u"", 1},
-    {"DeleteAtEnd", u"abc", 3, 0, 0, false, u"", u"⌦", u"abc", 3, 0, u"", 0},
-    {"DeleteSelection", u"abcd", 1, 2, 0, false, u"", u"⌦", u"ad", 1, 0, u"", 1},
-    // Every box is a single line: Enter edits nothing.
-    {"EnterInsertsNothing", u"ab", 1, 0, 0, false, u"", u"\r", u"ab", 1, 0, u"", 0},
-    {"PasteKeepsOneLine", u"", 0, 0, 0, false, u"a\r\nb\tc\nd\re", u"\x16", u"a b c d e", 9, 0,
-     u"a\r\nb\tc\nd\re", 1},
-    {"EnterWithRoomForOneRefused", u"ab", 1, 0, 3, false, u"", u"\r", u"ab", 1, 0, u"", 0},
-    {"PasteReplacesSelection", u"abcd", 1, 2, 0, false, u"XYZ", u"\x16", u"aXYZd", 4, 0, u"XYZ", 1},
-    {"PasteCutToRoom", u"abcd", 4, 0, 5, false, u"XYZ", u"\x16", u"abcdX", 5, 0, u"XYZ", 1},
-    {"PasteWithoutRoomDeletesSelection", u"abcd", 1, 1, 3, false, u"XYZ", u"\x16", u"acd", 1, 0,
-     u"XYZ", 1},
-    {"PasteEmptyClipboardKeepsSelection", u"abcd", 1, 2, 0, false, u"", u"\x16", u"abcd", 1, 2, u"",
-     0},
-    {"CutMovesSelection", u"abcd", 1, 2, 0, false, u"old", u"\x18", u"ad", 1, 0, u"bc", 1},
-    {"CutWithoutSelection", u"abcd", 2, 0, 0, false, u"old", u"\x18", u"abcd", 2, 0, u"old", 0},
-    {"CopyKeepsTextAndSelection", u"abcd", 1, 2, 0, false, u"old", u"\x03", u"abcd", 1, 2, u"bc",
-     0},
-    {"CopyWithoutSelection", u"abcd", 2, 0, 0, false, u"old", u"\x03", u"abcd", 2, 0, u"old", 0},
-    {"LockedRefusesEdits", u"abcd", 2, 0, 0, true, u"XY", u"x\b\r\x16⌦", u"abcd", 2, 0, u"XY", 0},
-    {"LockedDoesNotCut", u"abcd", 1, 2, 0, true, u"old", u"\x18", u"abcd", 1, 2, u"old", 0},
-    {"LockedCopies", u"abcd", 1, 2, 0, true, u"old", u"\x03", u"abcd", 1, 2, u"bc", 0},
-};
-
-class BoxEditTest : public BoxFixture, public testing::WithParamInterface<EditCase> {};
-
-TEST_P(BoxEditTest, EditsAsTheKeysSay) {
-  const EditCase& c = GetParam();
-  prepare(c.Text, c.SelStart, c.SelLength);
-  box.setMaxLength(c.MaxLength);
-  box.setLocked(c.Locked);
-  clipboard.Text = c.Clipboard;
-
-  play(box, c.Keys);
-
-  EXPECT_EQ(toUtf8(box.text()), toUtf8(c.After));
-  EXPECT_EQ(box.selStart(), c.SelStartAfter);
-  EXPECT_EQ(box.selLength(), c.SelLengthAfter);
-  EXPECT_EQ(toUtf8(clipboard.Text), toUtf8(c.ClipboardAfter));
-  EXPECT_EQ(std::count(recorder.events().begin(), recorder.events().end(), "Change"), c.Changes);
-}
-
-std::string editName(const testing::TestParamInfo<EditCase>& param) {
-  return std::string(param.param.Name);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, BoxEditTest, testing::ValuesIn(kEditCases), editName);
+// The box's own edits and caret keys are the box contract's (contract/box_contract.h), run
+// against every host's box; what follows is the reference box's own.
 
 // A box showing a password character neither copies nor cuts: the clipboard would reveal the text.
 TEST_F(BoxFixture, PasswordBoxKeepsItsTextOffTheClipboard) {
@@ -225,61 +142,6 @@ TEST_F(BoxFixture, PasswordBoxKeepsItsTextOffTheClipboard) {
   EXPECT_EQ(toUtf8(clipboard.Text), "old");
   EXPECT_EQ(box.selLength(), 6);
 }
-
-// ---------------------------------------------------------------------------------------------
-// Caret keys: the caret moves by one or to an end; without Shift the selection collapses onto it,
-// with Shift the anchor stays.
-
-struct CaretCase {
-  std::string_view Name;
-  int32_t SelStart, SelLength;
-  bool Locked;
-  std::u16string_view Keys;
-  int32_t SelStartAfter, SelLengthAfter, CaretAfter;
-};
-
-void PrintTo(const CaretCase& c, std::ostream* os) {
-  *os << c.Name << ": [" << c.SelStart << "," << c.SelLength << "] keys \"" << toUtf8(c.Keys)
-      << "\"";
-}
-
-constexpr CaretCase kCaretCases[] = {
-    // In "abcdefg": name, start, length, locked, keys -> start, length, caret.
-    {"LeftFromSelectionEnd", 2, 3, false, u"←", 4, 0, 4},
-    {"RightFromSelectionEnd", 2, 3, false, u"→", 6, 0, 6},
-    {"ShiftLeftShrinks", 2, 3, false, u"⇧←", 2, 2, 4},
-    {"ShiftLeftCrossesAnchor", 2, 1, false, u"⇧←⇧←", 1, 1, 1},
-    {"ShiftRightExtends", 2, 0, false, u"⇧→⇧→", 2, 2, 4},
-    {"LeftStopsAtStart", 0, 0, false, u"←", 0, 0, 0},
-    {"RightStopsAtEnd", 7, 0, false, u"→", 7, 0, 7},
-    {"Home", 3, 2, false, u"⇤", 0, 0, 0},
-    {"End", 3, 2, false, u"⇥", 7, 0, 7},
-    {"ShiftHome", 3, 2, false, u"⇧⇤", 0, 3, 0},
-    {"ShiftEnd", 2, 0, false, u"⇧⇥", 2, 5, 7},
-    {"LockedStillMoves", 2, 0, true, u"→⇧→", 3, 1, 4},
-};
-
-class BoxCaretTest : public BoxFixture, public testing::WithParamInterface<CaretCase> {};
-
-TEST_P(BoxCaretTest, MovesCaret) {
-  const CaretCase& c = GetParam();
-  prepare(u"abcdefg", c.SelStart, c.SelLength);
-  box.setLocked(c.Locked);
-
-  play(box, c.Keys);
-
-  EXPECT_EQ(box.selStart(), c.SelStartAfter);
-  EXPECT_EQ(box.selLength(), c.SelLengthAfter);
-  EXPECT_EQ(box.caret(), c.CaretAfter);
-  EXPECT_EQ(toUtf8(box.text()), "abcdefg");
-  EXPECT_EQ(std::count(recorder.events().begin(), recorder.events().end(), "Change"), 0);
-}
-
-std::string caretName(const testing::TestParamInfo<CaretCase>& param) {
-  return std::string(param.param.Name);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, BoxCaretTest, testing::ValuesIn(kCaretCases), caretName);
 
 // ---------------------------------------------------------------------------------------------
 // Operations from code.

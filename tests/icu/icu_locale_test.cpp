@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <unicode/locid.h>
 
@@ -251,12 +253,20 @@ TEST(IcuLocaleCodePage, CodesWithoutCharacterGiveQuestionMark) {
   }
 }
 
+// A name is refused rather than quietly replaced by the data of another locale: an unknown
+// language, and a known language in a region it has no data for. The description names it.
 TEST(IcuLocaleName, UnknownNamesAreRejected) {
   using namespace std::string_view_literals;
-  for (std::string_view name :
-       {"xx_YY"sv, "zz"sv, ""sv, "C"sv, "root"sv, "no such locale"sv, "en\0US"sv}) {
+  for (std::string_view name : {"xx_YY"sv, "zz"sv, ""sv, "root"sv, "no such locale"sv, "en\0US"sv,
+                                "de_XX"sv, "en_XX"sv, "fr_ZZ.UTF-8"sv}) {
     SCOPED_TRACE(std::string(name));
     EXPECT_EQ(errorOf([&] { IcuLocale{name}; }), kErrInvalidCall);
+  }
+  try {
+    IcuLocale locale("de_XX");
+    ADD_FAILURE() << "de_XX was taken as " << locale.name();
+  } catch (const Error& error) {
+    EXPECT_EQ(error.description(), "unknown locale \"de_XX\"");
   }
 }
 
@@ -266,13 +276,38 @@ TEST(IcuLocaleName, SpellingsOfKnownLocalesAreAccepted) {
     std::string_view Name;
   };
   constexpr Case kCases[] = {
-      {"de_DE", "de_DE"}, {"de-DE", "de_DE"}, {"de_DE.UTF-8", "de_DE"},
-      {"iw_IL", "he_IL"},  // an old language code ICU maps to its current one
-      {"de_XX", "de_XX"},  // an unknown region of a known language uses the language's data
+      {"de_DE", "de_DE"},
+      {"de-DE", "de_DE"},
+      {"de_DE.UTF-8", "de_DE"},
+      // An old language code ICU maps to its current one.
+      {"iw_IL", "he_IL"},
+      {"de_AT", "de_AT"},
+      // A region that ICU keeps under a script (zh_Hans_CN).
+      {"zh_CN", "zh_CN"},
+      // The C library's neutral locale.
+      {"C", "en_US_POSIX"},
+      {"POSIX", "en_US_POSIX"},
+      {"C.UTF-8", "en_US_POSIX"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.Requested));
     EXPECT_EQ(IcuLocale(c.Requested).name(), c.Name);
+  }
+}
+
+// The neutral locale has the separators of the C library's: "." for decimals, "," for thousands.
+TEST(IcuLocaleName, NeutralLocaleSeparators) {
+  EXPECT_EQ(utf8(IcuLocale("C").formatNumber(1636.32, u"#,###.##")), "1,636.32");
+}
+
+// Every name that `mkvorn locales` lists is accepted.
+TEST(IcuLocaleName, KnownNamesAreAccepted) {
+  const std::vector<std::string> names = IcuLocale::knownNames();
+  EXPECT_GT(names.size(), 100U);
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_NO_THROW(IcuLocale{name});
   }
 }
 

@@ -86,84 +86,8 @@ class BothBoxes : public testing::Test {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Keys typed through the window.
-
-struct KeyCase {
-  std::string_view Name;
-  std::u16string_view Text;
-  int32_t SelStart, SelLength, MaxLength;
-  bool Locked;
-  std::u16string_view Clipboard, Keys;
-  /// The text both boxes show afterwards.
-  std::u16string_view After;
-};
-
-void PrintTo(const KeyCase& c, std::ostream* os) {
-  *os << c.Name << ": \"" << toUtf8(c.Text) << "\" [" << c.SelStart << "+" << c.SelLength
-      << "] max " << c.MaxLength << (c.Locked ? " locked" : "") << " keys \""
-      << qtt::scriptText(c.Keys) << "\"";
-}
-
-std::string keyCaseName(const testing::TestParamInfo<KeyCase>& info) {
-  return std::string(info.param.Name);
-}
-
-// clang-format off
-const KeyCase kKeyCases[] = {
-    // Name, text, start, length, max, locked, clipboard, keys -> text
-    {"TypeInserts", u"ac", 1, 0, 0, false, u"", u"b", u"abc"},
-    {"TypeReplacesSelection", u"abcd", 1, 2, 0, false, u"", u"x", u"axd"},
-    {"TypeSameCharacterOverItself", u"abc", 1, 1, 0, false, u"", u"b", u"abc"},
-    {"TypeAtLimitRefused", u"abc", 3, 0, 3, false, u"", u"x", u"abc"},
-    {"TypeOverSelectionAtLimit", u"abc", 0, 1, 3, false, u"", u"x", u"xbc"},
-    {"TypeIntoTextAlreadyTooLong", u"abcd", 4, 0, 3, false, u"", u"x", u"abcd"},
-    {"TypeThroughCodePage", u"", 0, 0, 0, false, u"", u"\u20AC\u00E9\u03A9", u"\u20AC\u00E9?"},
-    {"BackspaceBeforeCaret", u"abc", 2, 0, 0, false, u"", u"\b", u"ac"},
-    {"BackspaceAtStart", u"abc", 0, 0, 0, false, u"", u"\b", u"abc"},
-    {"BackspaceSelection", u"abcd", 1, 2, 0, false, u"", u"\b", u"ad"},
-    {"DeleteAfterCaret", u"abc", 1, 0, 0, false, u"", {u"\uE000"}, u"ac"},
-    {"DeleteAtEnd", u"abc", 3, 0, 0, false, u"", {u"\uE000"}, u"abc"},
-    {"DeleteSelection", u"abcd", 1, 2, 0, false, u"", {u"\uE000"}, u"ad"},
-    {"PasteReplacesSelection", u"abcd", 1, 2, 0, false, u"XYZ", u"\x16", u"aXYZd"},
-    {"PasteCutToRoom", u"abcd", 4, 0, 5, false, u"XYZ", u"\x16", u"abcdX"},
-    {"PasteWithoutRoomDeletesSelection", u"abcd", 1, 1, 3, false, u"XYZ", u"\x16", u"acd"},
-    {"PasteKeepsOneLine", u"", 0, 0, 0, false, u"a\r\nb\rc\nd\te", u"\x16", u"a b c d e"},
-    {"CutMovesSelection", u"abcd", 1, 2, 0, false, u"old", u"\x18", u"ad"},
-    {"CutWithoutSelection", u"abcd", 2, 0, 0, false, u"old", u"\x18", u"abcd"},
-    {"CopyKeepsTextAndSelection", u"abcd", 1, 2, 0, false, u"old", u"\x03", u"abcd"},
-    {"LockedRefusesEdits", u"abcd", 2, 0, 0, true, u"XY", {u"x\b\x16\uE000"}, u"abcd"},
-    {"LockedStillMovesCaret", u"abcd", 2, 0, 0, true, u"", {u"\uE001\uE005\uE004"}, u"abcd"},
-    {"LockedDoesNotCut", u"abcd", 1, 2, 0, true, u"old", u"\x18", u"abcd"},
-    {"LockedCopies", u"abcd", 1, 2, 0, true, u"old", u"\x03", u"abcd"},
-    // After a selection of 3 characters from 2, the caret is at 5: Left puts it at 4.
-    {"LeftCollapsesOntoCaret", u"abcdef", 2, 3, 0, false, u"", {u"\uE001x"}, u"abcdxef"},
-    {"ShiftKeepsAnchor", u"abcdef", 2, 3, 0, false, u"", {u"\uE005\uE001\uE005\uE001x"},
-     u"abxdef"},
-    {"ShiftHomeSelectsBackwards", u"abcdef", 4, 0, 0, false, u"", {u"\uE005\uE003x"}, u"xef"},
-};
-// clang-format on
-
-class BoxKeyTest : public BothBoxes, public testing::WithParamInterface<KeyCase> {};
-
-TEST_P(BoxKeyTest, LineEditMatchesReferenceBox) {
-  const KeyCase& c = GetParam();
-  showAndFocus();
-  prepare(c.Text, c.SelStart, c.SelLength, c.MaxLength, c.Locked, c.Clipboard);
-
-  std::vector<std::string> qt;
-  std::vector<std::string> reference;
-  for (const std::u16string_view key : qtt::keysOf(c.Keys)) {
-    qtt::typeOnWindow(window.windowHandle(), key);
-    qt.push_back(qtFrame());
-    qtt::typeOnReference(referenceBox, key);
-    reference.push_back(referenceFrame());
-  }
-  EXPECT_EQ(qt, reference);
-  EXPECT_EQ(toUtf8(qtBox.text()), toUtf8(c.After));
-  EXPECT_EQ(view.text().toStdU16String(), c.After) << "what the line edit shows";
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, BoxKeyTest, testing::ValuesIn(kKeyCases), keyCaseName);
+// Keys typed through the window: the box contract's table (contract/box_contract.h) runs on the
+// Qt box with real key events; these are the Qt box's own.
 
 // A single-line box takes no line break: Enter is reported as a key with its character, types
 // nothing, and goes on to the parent widgets (a dialog's default button).

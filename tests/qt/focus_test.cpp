@@ -112,6 +112,38 @@ TEST_F(FormFixture, TabSelectsTheTextForTheControlToo) {
   EXPECT_EQ(widget->Text(), QStringLiteral("x"));
 }
 
+// A click in a character mask puts the caret where it lands, but never past the first blank
+// input position: a click after "24/1_/____" puts it at 4, where typing goes on.
+TEST_F(FormFixture, ClickStopsAtTheFirstBlankOfTheMask) {
+  widget->Mask(QStringLiteral("99/99/9999"));
+  ASSERT_TRUE(showForm());
+  widget->SetFocus();
+  mkvorn::qt_testing::typeOnWindow(window(), u"241");
+  ASSERT_EQ(widget->Text(), QStringLiteral("24/1_/____"));
+  before->setFocus();
+  QLineEdit* box = widget->activeBox();
+  const auto pointAt = [&](int position) {
+    for (int x = 0; x < box->width(); ++x) {
+      if (box->cursorPositionAt(QPoint(x, box->height() / 2)) == position) {
+        return box->mapTo(&form, QPoint(x + 1, box->height() / 2));
+      }
+    }
+    return box->mapTo(&form, QPoint(box->width() - 2, box->height() / 2));
+  };
+  const mkvorn::host::EditBox& textBox = widget->textBox();
+  QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, pointAt(8));
+  ASSERT_EQ(QApplication::focusWidget(), box);
+  EXPECT_EQ(textBox.selStart(), 4);
+  EXPECT_EQ(textBox.selLength(), 0);
+  EXPECT_EQ(box->cursorPosition(), 4) << "the line edit shows the caret where the box has it";
+  QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, pointAt(1));
+  EXPECT_EQ(textBox.selStart(), 1);
+  QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, pointAt(10));
+  EXPECT_EQ(textBox.selStart(), 4);
+  mkvorn::qt_testing::typeOnWindow(window(), u"5");
+  EXPECT_EQ(widget->Text(), QStringLiteral("24/15/____"));
+}
+
 // Disabling the focused control takes the focus away but never its selection, and the focus
 // given back through the API finds it as it was.
 TEST_F(FormFixture, DisablingKeepsTheSelection) {

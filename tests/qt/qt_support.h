@@ -25,19 +25,18 @@
 #include <string_view>
 #include <vector>
 
+#include "../contract/key_script.h"
+
 namespace mkvorn::qt_testing {
 
-/// Key scripts: every character is typed, except these private-use characters, which press a
-/// key without a character; kShift holds Shift for the key after it, while kShiftAlone and
-/// kCtrlAlone press and release the modifier key by itself. Ctrl+A, Ctrl+C, Ctrl+V, Ctrl+X,
-/// Ctrl+Y and Ctrl+Z are written as their codes 1, 3, 22, 24, 25 and 26, Backspace as "\b",
-/// Enter as "\r".
-inline constexpr char16_t kDel = u'\uE000';
-inline constexpr char16_t kLeft = u'\uE001';
-inline constexpr char16_t kRight = u'\uE002';
-inline constexpr char16_t kHome = u'\uE003';
-inline constexpr char16_t kEnd = u'\uE004';
-inline constexpr char16_t kShift = u'\uE005';
+/// Key scripts as contract/key_script.h writes them; kShiftAlone and kCtrlAlone press and release
+/// the modifier key by itself.
+using contract::kDel;
+using contract::kEnd;
+using contract::kHome;
+using contract::kLeft;
+using contract::kRight;
+using contract::kShift;
 inline constexpr char16_t kShiftAlone = u'\uE006';
 inline constexpr char16_t kCtrlAlone = u'\uE007';
 /// The commands of the box's context menu, chosen from the menu of the focused box.

@@ -83,7 +83,7 @@ TEST(FormMessages, ReasonAndQuestionStayWhole) {
         {"Linked", overwriteQuestion(kLongPath, linked, width),
          " has 2 other hard links, which would keep the old file. Save anyway? (y/n)"},
         {"Warning",
-         loadWarningMessage(kLongPath, std::string(kLongPath) + ": records no separators", width),
+         loadWarningMessage(kLongPath, {std::string(kLongPath) + ": records no separators"}, width),
          ": records no separators"},
     };
     for (const Row& row : kRows) {
@@ -96,6 +96,47 @@ TEST(FormMessages, ReasonAndQuestionStayWhole) {
       }
     }
   }
+}
+
+// A file with several warnings shows every one of them in the form, at a narrow screen too: only
+// the path gives way.
+TEST(FormMessages, EveryLoadWarningIsShown) {
+  const std::vector<std::string> warnings{
+      std::string(kLongPath) + ": records no separators; read as written",
+      std::string(kLongPath) + ": control \"Amount\": unknown property keys: Colour",
+      "control \"Date\": unknown property keys: Shade"};
+  for (const int width : {40, 100}) {
+    SCOPED_TRACE(width);
+    const std::string message = loadWarningMessage(kLongPath, warnings, width);
+    EXPECT_NE(message.find(": records no separators; read as written; control \"Amount\": "
+                           "unknown property keys: Colour; control \"Date\": unknown property "
+                           "keys: Shade"),
+              std::string::npos)
+        << message;
+    EXPECT_LE(wrapMessage(message, width).size(), 6U) << message;
+  }
+}
+
+// The events line scrolls: what does not fit gives way from the front, the latest event stays.
+TEST(FormMessages, EventsLineKeepsTheLatestEvents) {
+  const std::vector<std::string> events{"KeyDown(49,0)", "KeyPress(49)", "Change", "KeyUp(49,0)"};
+  struct Row {
+    int Width;
+    std::string_view Shown;
+  };
+  const Row kRows[] = {
+      {80, "Events: KeyDown(49,0) KeyPress(49) Change KeyUp(49,0)"},
+      {53, "Events: KeyDown(49,0) KeyPress(49) Change KeyUp(49,0)"},
+      {52, "Events: \u2026 KeyPress(49) Change KeyUp(49,0)"},
+      {40, "Events: \u2026 Change KeyUp(49,0)"},
+      {27, "Events: \u2026 KeyUp(49,0)"},
+      {12, "Events: \u2026 Ke"},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.Width);
+    EXPECT_EQ(eventsLine(events, row.Width), row.Shown);
+  }
+  EXPECT_EQ(eventsLine({}, 40), "Events:");
 }
 
 // What a message quotes of a file (its name, a key, a reason) reaches the terminal with its

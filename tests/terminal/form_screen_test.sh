@@ -168,7 +168,8 @@ case "$scenario" in
 
   unsaved)
     start_form
-    keys Tab Tab 7
+    # Tab selects the whole number; Home puts the caret before its first digit.
+    keys Tab Tab Home 7
     wait_for_line "$(field_line 2)" '  Document number  [723.456.789-09 ]'
     keys Escape
     wait_for "There are unsaved changes. Quit without saving? (y/n)"
@@ -232,7 +233,7 @@ case "$scenario" in
   mouse)
     start_form
     # A click (an xterm mouse report: button 1 down and up) on the telephone field's
-    # seventh cell focuses it with the caret there.
+    # seventh cell focuses it; the caret goes no further than the first blank input position.
     column=$((20 + 6))
     row=$(($(field_line 1) - 1))
     down=$(printf '1b 5b 4d 20 %x %x' $((column + 33)) $((row + 33)))
@@ -242,7 +243,7 @@ case "$scenario" in
     wait_for_line "$status_line" 'Phone: Text "(___) ___-____"  GetText "          "'
     wait_for "Click"
     keys 9
-    wait_for_line "$(field_line 1)" '  Telephone        [(___) 9__-____ ]'
+    wait_for_line "$(field_line 1)" '  Telephone        [(9__) ___-____ ]'
     keys Escape
     wait_for "Quit without saving? (y/n)"
     keys y
@@ -360,7 +361,9 @@ case "$scenario" in
     keys -l $'\e[200~24/12/2025\e[201~'
     wait_for_line "$(field_line 0)" '  Order date       [24/12/2025  ]'
     wait_for_line "$status_line" 'OrderDate: Text "24/12/2025"  GetText "24122025"'
-    wait_for "Events: KeyDown(86,2) KeyPress(22) KeyDown(50,0)"
+    # Too many events for the line: the earliest give way, the last digit's are seen.
+    wait_for "Events: … "
+    wait_for "KeyDown(53,0) KeyPress(53) Change KeyUp(53,0)"
     # The whole paste is one step to undo.
     keys C-z
     wait_for_line "$(field_line 0)" '  Order date       [15/03/2024  ]'
@@ -430,7 +433,7 @@ case "$scenario" in
     new_server
     rm -f "$work/stty.after"
     start form "${locale_options[@]}" "$form"
-    wait_for "control \"Amount\", key \"SelStart\": error 380: Invalid property value"
+    wait_for "control \"Amount\", key \"SelStart\": Invalid property value (error 380"
     expect_exit 1
     ;;
 

@@ -371,14 +371,37 @@ TEST_F(FormSessionTest, SelectAllUndoAndRedoAreCtrlKeystrokes) {
   EXPECT_EQ(text(session, kPassword), "x");
 }
 
+// A click in a character mask puts the caret where it lands, but never past the first blank
+// input position: typing after it fills the form from where it is empty.
 TEST_F(FormSessionTest, ClickFocusesAndPlacesCaret) {
   FormSession session(m_file, m_locale);
   session.click(kPhone, 6);
   EXPECT_EQ(session.focus(), kPhone);
-  EXPECT_EQ(session.fields()[kPhone].box().selStart(), 6);
+  EXPECT_EQ(session.fields()[kPhone].box().selStart(), 1);
   EXPECT_EQ(session.lastEvents().back(), "Click");
-  typeText(session, U"5");
-  EXPECT_EQ(text(session, kPhone), "(___) 5__-____");
+  typeText(session, U"555");
+  EXPECT_EQ(text(session, kPhone), "(555) ___-____");
+  session.click(kPhone, 2);
+  EXPECT_EQ(session.fields()[kPhone].box().selStart(), 2);
+  session.click(kPhone, 12);
+  EXPECT_EQ(session.fields()[kPhone].box().selStart(), 6);
+  typeText(session, U"1");
+  EXPECT_EQ(text(session, kPhone), "(555) 1__-____");
+}
+
+// The keys that move the focus select the whole text of the field they enter; the field left
+// keeps its selection.
+TEST_F(FormSessionTest, FocusKeysSelectTheWholeText) {
+  FormSession session(m_file, m_locale);
+  session.click(kPhone, 5);
+  session.focusNext();
+  ASSERT_EQ(session.focus(), kDocument);
+  const box::EditBox& document = session.fields()[kDocument].box();
+  EXPECT_EQ(document.selStart(), 0);
+  EXPECT_EQ(document.selLength(), static_cast<int32_t>(document.text().size()));
+  EXPECT_EQ(session.fields()[kPhone].box().selStart(), 1) << "the field left keeps its caret";
+  session.focusPrevious();
+  EXPECT_EQ(session.fields()[kPhone].box().selLength(), 14);
 }
 
 TEST_F(FormSessionTest, FocusPassesOverDisabledField) {
@@ -433,7 +456,7 @@ TEST_F(FormSessionTest, RefusedSettingNamesControlAndKey) {
     } catch (const json::FormFileError& error) {
       EXPECT_EQ(error.control(), control);
       EXPECT_EQ(error.key(), key);
-      EXPECT_NE(std::string(error.what()).find("error 380: Invalid property value"),
+      EXPECT_NE(std::string(error.what()).find("Invalid property value (error 380"),
                 std::string::npos)
           << error.what();
     }

@@ -3,6 +3,7 @@
 // MKVORN_UPDATE_GOLDEN=1 writes the tool's transcripts there instead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <ostream>
@@ -183,6 +184,14 @@ const GoldenCase kGoldenCases[] = {
      play({"mask=#.##0,00", "type=1234", "key=LEFT", "key=TAB", "type=ab", "key=SHIFT+TAB",
            "type=99", "select=1,2", "key=TAB", "key=TAB", "mask=", "type=x\U0001F600y",
            "prop=Enabled=False", "key=TAB", "type=z", "prop=Enabled=True", "type=w"}),
+     {}, false},
+    // A click puts the caret where it lands, in a character mask never past the first blank
+    // input position; a paste into a mask is typed, a character beyond U+FFFF as one key.
+    {"ClickAndPaste", "click_paste.txt",
+     play({"mask=99/99/9999", "type=241", "click=9", "type=5", "click=1", "type=3", "key=TAB",
+           "key=SHIFT+TAB", "type=1", "prop=Enabled=False", "click=0", "prop=Enabled=True",
+           "mask=#.##0,00", "text=1234", "click=2", "type=9", "mask=??" "?-99",
+           "clip=a\U0001F600b12", "click=5", "key=CTRL+V", "prop=PasswordChar=*", "click=-1"}),
      {}, false},
     // A PIN in a numeric mask hides: its box shows stars, and no copy of it reaches a paste.
     {"PasswordAmount", "password_amount.txt",
@@ -497,8 +506,10 @@ TEST(ToolMessages, LongestMaskIsNamed) {
       << played.Out.substr(0, 200);
   const RunResult formatted = runTool({"format", "--mask", tooLong, "1"});
   EXPECT_EQ(formatted.Status, 1);
-  EXPECT_NE(formatted.Err.find("error 6: Overflow: a mask holds at most 32,767 characters"),
-            std::string::npos)
+  EXPECT_NE(
+      formatted.Err.find(
+          "mkvorn: Overflow: a mask holds at most 32,767 characters, this one 32768 (error 6"),
+      std::string::npos)
       << formatted.Err.substr(0, 200);
   EXPECT_EQ(runTool(play({"mask=" + std::string(32767, '9')})).Out.find("error"),
             std::string::npos);
@@ -543,7 +554,7 @@ TEST(ToolForm, EditsOnlyTheFileItIsGiven) {
 
 TEST(ToolHelp, EveryCommandHasHelp) {
   for (const auto& args : std::vector<std::vector<std::string>>{
-           {"--help"}, {"play", "--help"}, {"format", "--help"}}) {
+           {"--help"}, {"play", "--help"}, {"format", "--help"}, {"locales", "--help"}}) {
     SCOPED_TRACE(args.front() + " " + args.back());
     const RunResult run = runTool(args);
     EXPECT_EQ(run.Status, 0);
@@ -551,5 +562,93 @@ TEST(ToolHelp, EveryCommandHasHelp) {
     EXPECT_EQ(run.Err, "");
   }
 }
+
+// Help is wrapped to the terminal: no line reaches the last column of an 80-column terminal or
+// of a narrower one (COLUMNS), and nothing is lost in the wrapping.
+TEST(ToolHelp, WrapsBelowTheTerminalWidth) {
+  std::vector<std::vector<std::string>> commands{{"--help"}, {"play", "--help"}};
+#ifdef MKVORN_TOOL_FORM
+  commands.push_back({"form", "--help"});
+#endif
+  const auto words = [](const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> all;
+    for (std::string word; in >> word;) {
+      all.push_back(word);
+    }
+    return all;
+  };
+  for (const auto& args : commands) {
+    const RunResult wide = runTool(args, {"COLUMNS=200"});
+    for (const int width : {80, 60, 40}) {
+      SCOPED_TRACE(args.front() + " at " + std::to_string(width) + " columns");
+      const RunResult run = runTool(args, {"COLUMNS=" + std::to_string(width)});
+      EXPECT_EQ(run.Status, 0);
+      std::istringstream lines(run.Out);
+      for (std::string line; std::getline(lines, line);) {
+        // A single word longer than the room (an option's name) stays whole.
+        if (line.find(' ', line.find_first_not_of(' ')) != std::string::npos) {
+          EXPECT_LT(line.size(), static_cast<size_t>(width)) << line;
+        }
+      }
+      EXPECT_EQ(words(run.Out), words(wide.Out));
+    }
+  }
+}
+
+#ifdef MKVORN_TOOL_FORM
+// The form's help names every key the form takes.
+TEST(ToolHelp, FormHelpListsEveryKey) {
+  const RunResult run = runTool({"form", "--help"});
+  for (const std::string_view key :
+       {"Tab", "Shift+Tab", "Shift+Left", "Ctrl+A", "Ctrl+C", "Ctrl+X", "Ctrl+V", "Ctrl+Z",
+        "Ctrl+Y", "Backspace", "Delete", "Home", "End", "F2", "Esc"}) {
+    EXPECT_NE(run.Out.find(key), std::string::npos) << key;
+  }
+}
+#endif
+
+#ifdef MKVORN_TOOL_ICU
+// A locale name is refused, rather than taken as some other locale, unless there is data for it;
+// the message names it first and says where the known names are. C and POSIX are the neutral
+// locale.
+TEST(ToolLocales, UnknownNamesAreRefusedByName) {
+  for (const std::string name : {"de_XX", "en_XX", "xx_NOWHERE"}) {
+    SCOPED_TRACE(name);
+    const RunResult run = runTool({"play", "--locale", name, "mask=0", "type=1"});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "mkvorn: unknown locale \"" + name +
+                           "\" given to --locale; \"mkvorn locales\" lists the known ones\n");
+  }
+  for (const std::string name : {"C", "POSIX"}) {
+    SCOPED_TRACE(name);
+    const RunResult run = runTool({"play", "--locale", name, "mask=#.##0,00", "type=1234"});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Out.find("\"Text\":\"1,234.00\""), std::string::npos) << run.Out;
+  }
+}
+
+// `mkvorn locales` lists names that --locale takes, and only those.
+TEST(ToolLocales, ListsTheNamesThatLocaleTakes) {
+  const RunResult run = runTool({"locales"});
+  EXPECT_EQ(run.Status, 0);
+  std::vector<std::string> names;
+  std::istringstream lines(run.Out);
+  for (std::string line; std::getline(lines, line);) {
+    names.push_back(line);
+  }
+  ASSERT_GT(names.size(), 100U);
+  for (const std::string_view name : {"C", "POSIX", "de", "de_AT", "de_DE", "en_US", "ja_JP"}) {
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+  }
+  EXPECT_EQ(std::find(names.begin(), names.end(), "de_XX"), names.end());
+  // A sample of them, one from every few dozen, formats an amount.
+  for (size_t i = 0; i < names.size(); i += 37) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(runTool({"format", "--mask", "#.##0,00", "--locale", names[i], "1234"}).Status, 0);
+  }
+}
+#endif
 
 }  // namespace

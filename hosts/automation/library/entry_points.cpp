@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include <dlfcn.h>
 
@@ -36,7 +37,7 @@ namespace {
 // Any object of this library tells the loader which file it came from.
 const char kAnchor = 0;
 
-// The library's own path and the toolbox bitmap beside it.
+// The library's own path and the toolbox bitmap shipped with it.
 mkvorn::automation::LibraryFiles ownFiles() {
   Dl_info info{};
   if (dladdr(&kAnchor, &info) == 0 || info.dli_fname == nullptr) {
@@ -45,8 +46,17 @@ mkvorn::automation::LibraryFiles ownFiles() {
   char resolved[PATH_MAX];
   const std::filesystem::path library =
       realpath(info.dli_fname, resolved) != nullptr ? resolved : info.dli_fname;
-  return {library.string(),
-          (library.parent_path() / mkvorn::automation::kToolboxBitmapFile).string()};
+  // Beside the library in the build tree; installed, in the data directory.
+  const std::filesystem::path beside =
+      library.parent_path() / mkvorn::automation::kToolboxBitmapFile;
+  std::error_code error;
+  if (std::filesystem::is_regular_file(beside, error)) {
+    return {library.string(), beside.string()};
+  }
+  const std::filesystem::path installed =
+      (library.parent_path() / MKVORN_LIBRARY_TO_DATA / mkvorn::automation::kToolboxBitmapFile)
+          .lexically_normal();
+  return {library.string(), installed.string()};
 }
 
 }  // namespace

@@ -36,6 +36,8 @@ bool isDecimalKey(const mask::Control& ctl, int16_t KeyAscii) {
 struct Edit {
   std::u16string& Display;
   size_t Caret = 0;
+  /// Formatting made the display (or one it made, with a digit written over a digit).
+  bool Formatted = true;
 };
 
 // A long display is looked through a block of characters at a time, each block compared
@@ -218,13 +220,6 @@ IntegerDigits integerDigits(const mask::SeparatorChars& seps, std::u16string_vie
   return counted;
 }
 
-/// A digit typed at `caret` of `shown`, with nothing selected. In the integer part it goes in
-/// exactly at the caret: inserted while the integer part has room (zeros that only pad the mask
-/// take none), written over the digit right of the caret when it is full, and on into the first
-/// decimal from the end of a full integer part. In the decimals it is written over the digit
-/// right of the caret. DecimalEntry becomes whether the caret stands in the decimals. Returns
-/// false for a digit that has no place: at the end of the decimals, or at the end of a full
-/// amount without them.
 /// `digit` written over the digit at `at` of `shown`, whose place the display keeps: the display
 /// is formatted already, unless a zero lands first in the integer part (`leading`), where
 /// formatting drops it (the caret then stands before the `after` integer digits that followed
@@ -235,6 +230,7 @@ void overwriteDigit(mask::Control& ctl, const mask::SeparatorChars& seps, std::u
   out.Display[at] = digit;
   out.Caret = at + 1;
   if (leading && digit == u'0') {
+    out.Formatted = true;
     std::u16string& work = ctl.KeyRoom.Work;
     work.assign(out.Display);
     mask::formatNumberInto(ctl, work, out.Display);
@@ -242,9 +238,19 @@ void overwriteDigit(mask::Control& ctl, const mask::SeparatorChars& seps, std::u
   }
 }
 
+/// A digit typed at `caret` of `shown`, with nothing selected. In the integer part it goes in
+/// exactly at the caret: inserted while the integer part has room (zeros that only pad the mask
+/// take none), written over the digit right of the caret when it is full, and on into the first
+/// decimal from the end of a full integer part. In the decimals it is written over the digit
+/// right of the caret. DecimalEntry becomes whether the caret stands in the decimals. Returns
+/// false for a digit that has no place: at the end of the decimals, or at the end of a full
+/// amount without them.
+/// `out.Formatted` says, when called, whether formatting made `shown`, and on return whether it
+/// made the display.
 bool placeDigit(mask::Control& ctl, const mask::SeparatorChars& seps, std::u16string_view shown,
                 size_t caret, char16_t digit, Edit& out) {
   const size_t end = integerEnd(ctl, seps, shown);
+  const bool shownFormatted = out.Formatted;
   const auto overwrite = [&](size_t at, bool leading, size_t after) {
     overwriteDigit(ctl, seps, shown, at, digit, leading, after, out);
   };
@@ -288,11 +294,14 @@ bool placeDigit(mask::Control& ctl, const mask::SeparatorChars& seps, std::u16st
   const size_t after = std::min(right, significant);
   const size_t at = std::max(caret, firstSignificant);
   size_t placed = std::u16string::npos;
-  if (ctl.StableDisplays) {
+  // A display that formatting made keeps the digits right of the new one in place, under a mask
+  // whose displays formatting leaves as they are.
+  if (ctl.StableDisplays && shownFormatted) {
     placed = mask::insertIntegerDigit(ctl, shown, at, digit, out.Display);
   } else {
     mask::formatInsertedInto(ctl, shown, at, digit, out.Display);
   }
+  out.Formatted = true;
   if (digit == u'0' && after == significant) {
     // A zero in front of every significant digit only pads: formatting drops it, and the caret
     // stays before the digits that follow.
@@ -306,9 +315,11 @@ bool placeDigit(mask::Control& ctl, const mask::SeparatorChars& seps, std::u16st
 }
 
 /// Writes the display and caret the handler worked out into the numeric box: the text only when
-/// it differs (its change raises Change once), then the caret.
-void showEdit(mask::Control& ctl, size_t caret) {
+/// it differs (its change places the caret and raises Change once), else the caret. `formatted`:
+/// formatting made the display (or it is one that did, with a digit written over a digit).
+void showEdit(mask::Control& ctl, size_t caret, bool formatted) {
   ctl.CaretPos = toInt16Checked(static_cast<int64_t>(caret));
+  ctl.KeyRoom.Formatted = formatted;
   host::EditBox& box = ctl.txtNumber;
   struct Writing {
     bool& Flag;
@@ -320,11 +331,16 @@ void showEdit(mask::Control& ctl, size_t caret) {
     Writing(Writing&&) = delete;
     Writing& operator=(Writing&&) = delete;
   };
+  ctl.KeyRoom.CaretPlaced = false;
   {
     const Writing writing(ctl.KeyRoom.Writing);
     box.setText(ctl.EditBuffer);
   }
-  box.setSelStart(ctl.CaretPos);
+  // A change of the text has placed the caret already, before the container heard of it; where
+  // the container moved it then, it stays.
+  if (!ctl.KeyRoom.CaretPlaced) {
+    box.setSelStart(ctl.CaretPos);
+  }
 }
 
 /// What a key meets in the numeric box: its text, the selection, and the separators. The text
@@ -351,7 +367,7 @@ void deleteKey(mask::Control& ctl, bool backward) {
 
   if (length > 0 && length >= shown.size()) {
     ctl.EditBuffer = mask::ReverseString(ctl.Template);
-    showEdit(ctl, 0);
+    showEdit(ctl, 0, false);
     return;
   }
   size_t from = start;
@@ -371,14 +387,14 @@ void deleteKey(mask::Control& ctl, bool backward) {
     }
     if (seps.isSeparator(shown[start])) {
       ctl.EditBuffer.assign(shown);
-      showEdit(ctl, start + 1);
+      showEdit(ctl, start + 1, ctl.KeyRoom.Formatted);
       return;
     }
     to = start + 1;
   }
   Edit edit{ctl.EditBuffer};
   deleteRange(ctl, seps, shown, from, to, edit);
-  showEdit(ctl, edit.Caret);
+  showEdit(ctl, edit.Caret, true);
 }
 
 /// A digit typed into the numeric box. Over the whole text, or into an empty box, it starts a
@@ -390,20 +406,21 @@ void typeDigit(mask::Control& ctl, char16_t digit) {
   if (shown.empty() || length >= shown.size()) {
     mask::formatNumberInto(ctl, std::u16string_view(&digit, 1), ctl.EditBuffer);
     ctl.DecimalEntry = false;
-    showEdit(ctl, integerEnd(ctl, seps, ctl.EditBuffer));
+    showEdit(ctl, integerEnd(ctl, seps, ctl.EditBuffer), true);
     return;
   }
   Edit edit{ctl.EditBuffer};
   if (length == 0) {
+    edit.Formatted = ctl.KeyRoom.Formatted;
     if (placeDigit(ctl, seps, shown, start, digit, edit)) {
-      showEdit(ctl, edit.Caret);
+      showEdit(ctl, edit.Caret, edit.Formatted);
     }
     return;
   }
   Edit cleared{ctl.KeyRoom.Edited};
   deleteRange(ctl, seps, shown, start, start + length, cleared);
   if (placeDigit(ctl, seps, cleared.Display, cleared.Caret, digit, edit)) {
-    showEdit(ctl, edit.Caret);
+    showEdit(ctl, edit.Caret, edit.Formatted);
   }
 }
 
@@ -458,12 +475,16 @@ void txtNumber_KeyPress(mask::Control& ctl, int16_t& KeyAscii) {
 
 void txtNumber_Change(mask::Control& ctl) {
   host::EditBox& box = ctl.txtNumber;
-  // Every change shows EditBuffer, the display of the last edit; a key handler's own write
-  // already does.
-  if (!ctl.EditBuffer.empty() && !ctl.KeyRoom.Writing) {
-    box.setText(ctl.EditBuffer);
+  // Every change shows EditBuffer, the display of the last edit, with the caret at CaretPos; a
+  // key handler's own write shows it already. Any other write may show any text.
+  if (!ctl.KeyRoom.Writing) {
+    ctl.KeyRoom.Formatted = false;
+    if (!ctl.EditBuffer.empty()) {
+      box.setText(ctl.EditBuffer);
+    }
   }
   box.setSelStart(ctl.CaretPos);
+  ctl.KeyRoom.CaretPlaced = true;
   ctl.events().Change();
 }
 

@@ -26,7 +26,7 @@ Error::Error(int32_t number, std::string description, std::string source)
       m_source(std::move(source)) {}
 
 std::string Error::summary() const {
-  return "error " + std::to_string(m_number) + ": " + m_description + " (" + m_source + ")";
+  return m_description + " (error " + std::to_string(m_number) + ", " + m_source + ")";
 }
 
 Error Error::fromNumber(int32_t number, std::string source) {

@@ -37,7 +37,7 @@ class Error : public std::runtime_error {
   int32_t number() const noexcept { return m_number; }
   const std::string& description() const noexcept { return m_description; }
   const std::string& source() const noexcept { return m_source; }
-  /// The error in one line as people read it: "error 6: Overflow (mkVorn)".
+  /// The error in one line as people read it, what went wrong first: "Overflow (error 6, mkVorn)".
   std::string summary() const;
 
  private:

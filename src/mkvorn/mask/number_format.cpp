@@ -200,6 +200,22 @@ inline size_t leadingZerosToDrop(const char16_t* display, size_t size, size_t ze
   return p;
 }
 
+// Copies the characters of `text` from `at` on, as they are, to the left of `write`; returns
+// where they start. The tail of a short text is copied one character at a time, which costs
+// less than a call.
+template <bool Long>
+char16_t* copyTail(std::u16string_view text, size_t at, char16_t* write) {
+  if constexpr (Long) {
+    write -= text.size() - at;
+    std::copy(text.begin() + static_cast<ptrdiff_t>(at), text.end(), write);
+  } else {
+    for (size_t i = text.size(); i > at; --i) {
+      *--write = text[i - 1];
+    }
+  }
+  return write;
+}
+
 // The display into `out` of `text`, which is no view of `out`, with `*inserted` (when there is
 // one: a character that is no blank) inserted at `at`, where the text's decimal part, if it has
 // one, starts at `at` or after it. Only a `Long` text, of kLongText characters or more, may have
@@ -270,17 +286,8 @@ size_t formatWithInserted(const State& state, std::u16string_view text, size_t a
     }
   };
   if constexpr (KeepsTail) {
-    // The tail of a short text is copied one character at a time, which costs less than a call.
-    const size_t tail = text.size() - at;
-    if constexpr (Long) {
-      write -= tail;
-      std::copy(chs + at, chs + text.size(), write);
-    } else {
-      for (size_t i = text.size(); i > at; --i) {
-        *--write = chs[i - 1];
-      }
-    }
-    maskAt = tail;
+    write = copyTail<Long>(text, at, write);
+    maskAt = text.size() - at;
   } else {
     for (size_t i = 0; i < decimalPart.PadZeros; ++i) {
       lay(u'0');

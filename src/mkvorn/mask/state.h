@@ -94,6 +94,11 @@ struct Control : State {
     std::u16string Edited;
     /// A key handler is writing its result into the box, which then shows EditBuffer already.
     bool Writing = false;
+    /// The numeric box shows a display that formatting made, written by a key handler; any
+    /// other write of the box (SetText's raw text, undo, a new mask) clears it.
+    bool Formatted = false;
+    /// The numeric box's change handler has placed the caret at CaretPos.
+    bool CaretPlaced = false;
   } KeyRoom;
 
   /// txtNumber in numeric mode, txtText otherwise.

@@ -106,7 +106,7 @@ TEST(DemoWindowTest, RefusedSettingStopsTheLoading) {
   } catch (const mkvorn::json::FormFileError& error) {
     EXPECT_EQ(error.control(), name);
     EXPECT_EQ(error.key(), "SelStart");
-    EXPECT_NE(error.problem().find("error 6: Overflow"), std::string::npos) << error.what();
+    EXPECT_NE(error.problem().find("Overflow (error 6"), std::string::npos) << error.what();
   }
 }
 
