@@ -34,7 +34,7 @@ class Owner final : public automation::RefCounted {
 class SiteBox final : public contract::BoxDriver {
  public:
   SiteBox() { m_adapter.site().txtText.setEvents(&m_events); }
-  ~SiteBox() override { m_site->Vtbl->Release(m_site); }
+  ~SiteBox() override = default;
   SiteBox(const SiteBox&) = delete;
   SiteBox& operator=(const SiteBox&) = delete;
   SiteBox(SiteBox&&) = delete;
@@ -84,12 +84,23 @@ class SiteBox final : public contract::BoxDriver {
     mkvorn::reference::EditBox* m_box;
   };
 
+  /// The container's site, released after the adapter that uses it has gone.
+  struct SiteRef {
+    MkvSite* Site;
+    explicit SiteRef(MkvSite* site) : Site(site) {}
+    ~SiteRef() { Site->Vtbl->Release(Site); }
+    SiteRef(const SiteRef&) = delete;
+    SiteRef& operator=(const SiteRef&) = delete;
+    SiteRef(SiteRef&&) = delete;
+    SiteRef& operator=(SiteRef&&) = delete;
+  };
+
   mkvorn::box::FixedLocale m_locale{u".", u","};
   mkvorn::reference::Host m_host{m_locale};
-  MkvSite* m_site = automation::newSite(m_host.site());
+  SiteRef m_site{automation::newSite(m_host.site())};
   Owner m_owner;
   mkvorn::host::NullEventSink m_controlEvents;
-  automation::SiteAdapter m_adapter{m_site, m_controlEvents, m_owner};
+  automation::SiteAdapter m_adapter{m_site.Site, m_controlEvents, m_owner};
   mkvorn::box::EventRecorder m_events;
   UserKeys m_user{m_host.txtText};
 };
