@@ -13,11 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "contract/key_script.h"
+
 namespace mkvorn::testing_keys {
 
 /// Keys without a character of their own, written into key strings as private-use characters.
-inline constexpr char16_t kDel = u'\uE000';
-inline constexpr char16_t kLeft = u'\uE001';
+using contract::kDel;
+using contract::kLeft;
 /// Keys with a character: typed like any other character.
 inline constexpr char16_t kBs = u'\b';
 inline constexpr char16_t kEnter = u'\r';

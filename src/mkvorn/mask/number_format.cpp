@@ -349,27 +349,24 @@ void formatNumberInto(const State& state, std::u16string_view text, std::u16stri
 bool displaysAreStable(const State& state) {
   const FormatChars chars(state);
   const auto places = static_cast<size_t>(std::max<int16_t>(state.DecimalPlaces, 0));
-  // The mask read from its right end: the decimals, then (with decimal places) the decimal
+  // A text read from its right end: the decimals, then (with decimal places) the decimal
   // separator, and no other decimal separator.
-  const std::u16string_view mask = state.ReversedMask;
-  for (size_t i = 0; i < mask.size(); ++i) {
-    const bool decimal = chars.isDecimal(mask[i]);
-    if (i < places ? chars.isSeparator(mask[i]) : decimal != (places > 0 && i == places)) {
-      return false;
+  const auto laidOut = [&](std::u16string_view backwards) {
+    for (size_t i = 0; i < backwards.size(); ++i) {
+      const bool decimal = chars.isDecimal(backwards[i]);
+      if (i < places ? chars.isSeparator(backwards[i]) : decimal != (places > 0 && i == places)) {
+        return false;
+      }
     }
-  }
-  // The zero display, kept backwards, likewise.
+    return true;
+  };
+  // The zero display (kept backwards) likewise, and without a blank that formatting would drop.
   const std::u16string_view zeros = state.Template;
-  for (size_t i = 0; i < zeros.size(); ++i) {
-    const bool decimal = chars.isDecimal(zeros[i]);
-    if (chars.isPassedOver(zeros[i]) && !chars.isSeparator(zeros[i])) {
-      return false;  // A blank that formatting would drop.
-    }
-    if (i < places ? chars.isSeparator(zeros[i]) : decimal != (places > 0 && i == places)) {
-      return false;
-    }
-  }
-  return places == 0 || zeros.size() > places;
+  const bool dropsBlank = std::any_of(zeros.begin(), zeros.end(), [&chars](char16_t ch) {
+    return chars.isPassedOver(ch) && !chars.isSeparator(ch);
+  });
+  return laidOut(state.ReversedMask) && laidOut(zeros) && !dropsBlank &&
+         (places == 0 || zeros.size() > places);
 }
 
 void formatInsertedInto(const State& state, std::u16string_view text, size_t at, char16_t digit,
