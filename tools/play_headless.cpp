@@ -100,9 +100,12 @@ class HeadlessPlayHost final : public PlayHost {
   void setSelLength(int16_t length) override { control().SelLength(length); }
 
   void type(std::u16string_view character) override {
-    // A character beyond U+FFFF is one keystroke; its code is the code page's for its first
-    // unit, which no code page has, as a keyboard's host reports it.
-    focusedBox().keystroke(box::typing(character.front(), focusedBox().locale()));
+    // A character beyond U+FFFF is one keystroke, of code 63 as no code page has it.
+    char32_t ch = character.front();
+    if (character.size() == 2) {
+      ch = 0x10000 + ((ch - 0xD800) << 10U) + (character[1] - 0xDC00);
+    }
+    focusedBox().keystroke(box::typing(ch, focusedBox().locale()));
   }
 
   void press(const KeyChord& chord) override {

@@ -1,7 +1,7 @@
 // mkvorn-qt-demo: the example order form in Qt widgets, on a copy of it in the build directory
 // (the one `make demo` edits too), so that saving never changes the example itself. With
 // --screenshot it draws the window into an image and ends, on the offscreen platform unless
-// another one is chosen.
+// another one is chosen; with --rtl the window is laid out right to left.
 #include "mkvorn/host/utf.h"
 #include "mkvorn/hosts/json/form_file.h"
 #include "mkvorn/hosts/qt/locales.h"
@@ -94,9 +94,18 @@ int main(int argc, char** argv) {
       QStringLiteral("Type a password and a digit of the amount, draw the window into this PNG "
                      "file and end."),
       QStringLiteral("file"));
+  const QCommandLineOption rtlOption(
+      QStringLiteral("rtl"),
+      QStringLiteral("Lay the window out right to left, as for Arabic or Hebrew (try it with "
+                     "--locale ar_EG); masked fields keep their characters left to right."));
   parser.addOption(localeOption);
   parser.addOption(screenshotOption);
+  parser.addOption(rtlOption);
   parser.process(app);
+  // Before any window is made, so that every widget starts right to left.
+  if (parser.isSet(rtlOption)) {
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+  }
 
   const QStringList positional = parser.positionalArguments();
   const bool screenshot = parser.isSet(screenshotOption);

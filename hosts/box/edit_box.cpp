@@ -3,6 +3,7 @@
 #include "mkvorn/host/error.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace mkvorn::box {
@@ -178,12 +179,25 @@ void EditBox::keystroke(const Keystroke& stroke) {
     bool changed = false;
     if (stroke.KeyAscii) {
       int16_t KeyAscii = *stroke.KeyAscii;
+      TypedChar typed{KeyAscii, stroke.Char};
+      if (m_masked && typed.Char >= 0x80) {
+        // A digit of another script counts as its ASCII digit, and is sent and stored as one.
+        typed.Char = maskedFormOf(typed.Char);
+        if (typed.Char < 0x80) {
+          KeyAscii = static_cast<int16_t>(typed.Char);
+          typed.Code = KeyAscii;
+        }
+      }
+      // The character is known while the notification runs and the box edits. A paste nests
+      // keystrokes in its own, whose character none of its steps reads.
+      m_typed = typed;
       if (m_events != nullptr) {
         m_events->KeyPress(KeyAscii);
       }
       // A masked box's printable characters are all the control's (its own keys are control
       // codes).
       changed = m_masked && KeyAscii >= int16_t{u' '} ? false : editForCode(KeyAscii);
+      m_typed = {};
     } else if (!(m_masked && KeyCode == host::keys::kDelete)) {
       // A masked box's Delete is the control's: its key handler writes the result itself.
       changed = m_model.actOnKey(KeyCode, Shift);
@@ -216,7 +230,22 @@ bool EditBox::editForCode(int16_t KeyAscii) {
   if (m_masked && KeyAscii != host::keys::kCtrlC && KeyAscii != host::keys::kCtrlA) {
     return false;
   }
+  if (typedChar(KeyAscii) != 0) {
+    return insertTypedChar(KeyAscii);
+  }
   return m_model.editForCode(KeyAscii);
+}
+
+bool EditBox::insertTypedChar(int16_t KeyAscii) {
+  const char32_t ch = typedChar(KeyAscii);
+  if (ch > 0xFFFF) {
+    const char32_t offset = ch - 0x10000;
+    const std::array<char16_t, 2> pair = {static_cast<char16_t>(0xD800 + (offset >> 10U)),
+                                          static_cast<char16_t>(0xDC00 + (offset & 0x3FFU))};
+    return m_model.insertTyped(std::u16string_view(pair.data(), pair.size()));
+  }
+  const auto unit = static_cast<char16_t>(ch);
+  return m_model.insertTyped(std::u16string_view(&unit, 1));
 }
 
 bool EditBox::pasteForKey() {
@@ -247,21 +276,35 @@ bool EditBox::pasteForKey() {
 
 void EditBox::typeClipboard(std::u16string_view pasted) {
   for (size_t i = 0; i < pasted.size(); ++i) {
-    const char16_t ch = pasted[i];
-    // A character beyond U+FFFF is one keystroke, as typed: its first unit's, which no code page
-    // has a code for; the second unit is no keystroke of its own.
+    char32_t ch = pasted[i];
+    // A character beyond U+FFFF is one keystroke, as typed.
     if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < pasted.size() && pasted[i + 1] >= 0xDC00 &&
         pasted[i + 1] <= 0xDFFF) {
+      ch = 0x10000 + ((ch - 0xD800) << 10U) + (pasted[i + 1] - 0xDC00);
       ++i;
     }
-    if (ch >= u' ') {
+    if (host::isTypableChar(ch)) {
       keystroke(typing(ch, *m_locale));
     }
   }
 }
 
-void EditBox::typeChar(char16_t ch) {
+void EditBox::typeChar(char32_t ch) {
   keystroke(typing(ch, *m_locale));
+}
+
+void EditBox::commitText(std::u16string_view committed) {
+  if (m_masked) {
+    userAction([this, committed] { typeClipboard(committed); });
+    return;
+  }
+  userAction([this, committed] {
+    const bool changed = m_model.paste(committed);
+    present(changed);
+    if (changed) {
+      notifyChange();
+    }
+  });
 }
 
 void EditBox::pressKey(int16_t KeyCode, int16_t Shift) {

@@ -73,6 +73,9 @@ class EditBox : public host::EditBox {
   void setBackColor(host::Colour colour) override;
   void setPasswordChar(std::u16string_view passwordChar) override;
   void setMasked(bool masked) override { m_masked = masked; }
+  char32_t typedChar(int16_t KeyAscii) const override {
+    return m_typed.Char != 0 && m_typed.Code == KeyAscii ? m_typed.Char : 0;
+  }
   host::FontRef font() const override;
   void setFont(host::FontRef font) override;
   float height() const override;
@@ -114,7 +117,11 @@ class EditBox : public host::EditBox {
     keystroke(Keystroke{KeyCode, Shift, KeyAscii});
   }
   /// Types one character as one keystroke (key code from keyForChar, code from the code page).
-  void typeChar(char16_t ch);
+  /// A masked box reads a digit of any script as its ASCII digit (see maskedFormOf).
+  void typeChar(char32_t ch);
+  /// An input method's commit: in a masked box each character is typed through the mask as a
+  /// keystroke of its own, as a paste types; plain entry inserts the text as a paste does.
+  void commitText(std::u16string_view committed);
   /// A keystroke of a key without a character: Delete, Left, Right, Home, End, ...
   void pressKey(int16_t KeyCode, int16_t Shift = 0);
   /// A paste of `pasted` that does not come from the clipboard (a middle button's selection, a
@@ -176,6 +183,17 @@ class EditBox : public host::EditBox {
   /// character beyond U+FFFF too), control codes skipped.
   void typeClipboard(std::u16string_view pasted);
   void notifyChange();
+  /// The box's own insertion of the character a keystroke typed, when the code page has no code
+  /// for it; false when `KeyAscii` is not the code sent with it.
+  bool insertTypedChar(int16_t KeyAscii);
+
+  /// The character of the keystroke whose key-press notification is in progress, with the code
+  /// it was sent with; none between keystrokes (a keystroke that failed leaves its own until the
+  /// next one).
+  struct TypedChar {
+    int16_t Code = 0;
+    char32_t Char = 0;
+  };
 
   const host::Locale* m_locale;
   EditModel m_model;
@@ -201,6 +219,7 @@ class EditBox : public host::EditBox {
   std::optional<std::u16string> m_pasteSource;
   bool m_shownTextStale = false;
   bool m_shownEndsStale = false;
+  TypedChar m_typed;
 };
 
 }  // namespace mkvorn::box

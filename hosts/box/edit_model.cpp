@@ -223,8 +223,13 @@ bool EditModel::paste(std::u16string_view clipboard) {
   if (m_maxLength != 0) {
     const int64_t room =
         std::max<int64_t>(int64_t{m_maxLength} - (lengthOf(m_text) - selLength()), 0);
-    pasted = pasted.substr(
-        0, static_cast<size_t>(std::min<int64_t>(room, static_cast<int64_t>(pasted.size()))));
+    size_t kept = static_cast<size_t>(std::min<int64_t>(room, static_cast<int64_t>(pasted.size())));
+    // A character beyond U+FFFF is kept whole or not at all.
+    if (kept > 0 && kept < pasted.size() && pasted[kept - 1] >= 0xD800 &&
+        pasted[kept - 1] <= 0xDBFF) {
+      --kept;
+    }
+    pasted = pasted.substr(0, kept);
   }
   return replaceSelection(pasted);
 }

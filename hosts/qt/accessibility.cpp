@@ -1,5 +1,6 @@
 #include "mkvorn/hosts/qt/accessibility.h"
 
+#include "mkvorn/hosts/box/spoken_field.h"
 #include "mkvorn/hosts/qt/conversions.h"
 #include "mkvorn/hosts/qt/edit_box.h"
 #include "mkvorn/hosts/qt/mask_vorn_widget.h"
@@ -11,18 +12,22 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 
 namespace mkvorn::qt {
 
 namespace {
 
-/// One box of a control widget as an editable text. Its name and description are the widget's
-/// (the widget's accessible name, else the text of the label whose buddy it is), so that a screen
-/// reader announces the field the user sees. It reports and changes the text, the caret and the
-/// selection as the user sees them: a password box gives out its password characters, never its
-/// text. Edits from assistive technology are the user's own: inserted text is pasted as the paste
-/// key pastes (a masked box types it, character by character, plain entry pastes it) and removed
-/// text is deleted as the Delete key deletes, so that the control's mask applies to them.
+/// One box of a control widget as an editable text. Its name is the widget's (the widget's
+/// accessible name, else the text of the label whose buddy it is), so that a screen reader
+/// announces the field the user sees. Its value is the data entered, without the blanks of the
+/// mask's form (spokenValue: `24/12` for `24/12/____`), and its description the widget's
+/// followed by the field's format and how much of it is filled (spokenFormat: "8 digits, as
+/// 99/99/9999, 4 of 8 entered"). It reports and changes the text, the caret and the selection as
+/// the user sees them: a password box has no value and gives out its password characters, never
+/// its text. Edits from assistive technology are the user's own: inserted text is pasted as the
+/// paste key pastes (a masked box types it, character by character, plain entry pastes it) and
+/// removed text is deleted as the Delete key deletes, so that the control's mask applies to them.
 class BoxAccessible final : public QAccessibleWidget,
                             public QAccessibleTextInterface,
                             public QAccessibleEditableTextInterface {
@@ -42,18 +47,19 @@ class BoxAccessible final : public QAccessibleWidget,
 
   QString text(QAccessible::Text kind) const override {
     switch (kind) {
-      case QAccessible::Value:
-        return edit()->displayText();
+      case QAccessible::Value: {
+        const mask::State* shown = controlState();
+        return shown != nullptr ? toQString(box::spokenValue(*shown, box()->model().text()))
+                                : QString();
+      }
       case QAccessible::Name:
-      case QAccessible::Description:
-      case QAccessible::Help: {
-        // The box's own text when one was given, else the widget's.
-        QString own = QAccessibleWidget::text(kind);
-        if (!own.isEmpty() || m_owner == nullptr) {
-          return own;
-        }
-        QAccessibleInterface* widget = QAccessible::queryAccessibleInterface(m_owner);
-        return widget != nullptr ? widget->text(kind) : QString();
+      case QAccessible::Help:
+        return givenText(kind);
+      case QAccessible::Description: {
+        const mask::State* shown = controlState();
+        return joined(givenText(kind),
+                      shown != nullptr ? toQString(box::spokenFormat(*shown, box()->model().text()))
+                                       : QString());
       }
       default:
         return QAccessibleWidget::text(kind);
@@ -163,8 +169,34 @@ class BoxAccessible final : public QAccessibleWidget,
   LineEdit* edit() const { return static_cast<LineEdit*>(widget()); }
   bool secret() const { return box() != nullptr && !box()->passwordChar().empty(); }
 
-  /// The editing model of the box shown, or nullptr once the widget is going away.
-  box::EditBox* box() const { return m_owner != nullptr ? edit()->box() : nullptr; }
+  /// The box shown, or nullptr once the widget is going away.
+  EditBox* box() const { return m_owner != nullptr ? edit()->box() : nullptr; }
+  /// The state of the control whose box is shown; nullptr while there is none.
+  const mask::State* controlState() const {
+    return box() != nullptr ? box()->controlState() : nullptr;
+  }
+
+  /// The text of `kind` that the application gave: the box's own, else the widget's.
+  QString givenText(QAccessible::Text kind) const {
+    QString own = QAccessibleWidget::text(kind);
+    if (!own.isEmpty() || m_owner == nullptr) {
+      return own;
+    }
+    QAccessibleInterface* widget = QAccessible::queryAccessibleInterface(m_owner);
+    return widget != nullptr ? widget->text(kind) : QString();
+  }
+
+  /// `first` and `second` as one text, a sentence each.
+  static QString joined(const QString& first, const QString& second) {
+    if (first.isEmpty() || second.isEmpty()) {
+      return first.isEmpty() ? second : first;
+    }
+    const QChar last = first.back();
+    const bool ended = last == u'.' || last == u'!' || last == u'?' || last == u':' || last == u';';
+    QString sentence = second;
+    sentence[0] = sentence[0].toUpper();
+    return first + (ended ? QStringLiteral(" ") : QStringLiteral(". ")) + sentence;
+  }
 
   /// Selects from `startOffset` to `endOffset`; false for offsets outside the text.
   bool select(int startOffset, int endOffset) {
@@ -197,7 +229,24 @@ QAccessibleInterface* boxAccessible(const QString& className, QObject* object) {
   return new BoxAccessible(edit, owner);
 }
 
+// The listener of the control's events, read and written on the widgets' thread.
+AccessibleEventListener& installedListener() {
+  static AccessibleEventListener listener = nullptr;
+  return listener;
+}
+
 }  // namespace
+
+void tellAssistiveTechnology(QAccessibleEvent& event) {
+  if (const AccessibleEventListener listener = installedListener(); listener != nullptr) {
+    listener(&event);
+  }
+  QAccessible::updateAccessibility(&event);
+}
+
+AccessibleEventListener installAccessibleEventListener(AccessibleEventListener listener) {
+  return std::exchange(installedListener(), listener);
+}
 
 void installBoxAccessibility() {
   static const bool installed = [] {

@@ -2,6 +2,7 @@
 
 #include "mkvorn/host/error.h"
 #include "mkvorn/hosts/qt/conversions.h"
+#include "mkvorn/hosts/qt/input_hints.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -129,7 +130,9 @@ void LineEdit::showBox(EditBox* box) {
   }
   showFont(box->font());
   showBackColor(box->backColor());
+  // With the password character, the input method hints.
   showPasswordChar(box->passwordChar());
+  showDirection();
   m_showing = false;
   showStates();
   showModel(true);
@@ -256,18 +259,77 @@ void LineEdit::showPasswordChar(std::u16string_view passwordChar) {
   // The line edit shows a password box as ordinary text made of password characters (see
   // showModel), never in its own password mode: that mode keeps the real text in the line edit,
   // which reports it to input methods and to assistive technology as it changes. What the
-  // password mode tells an input method is said here instead.
-  if (passwordChar == m_shownPasswordChar) {
+  // password mode tells an input method, its input hints say.
+  m_shownPasswordChar = passwordChar;
+  showInputHints();
+}
+
+void LineEdit::showInputHints() {
+  if (m_box == nullptr) {
     return;
   }
-  m_shownPasswordChar = passwordChar;
-  const bool hidden = !passwordChar.empty();
-  Qt::InputMethodHints hints = inputMethodHints();
-  hints.setFlag(Qt::ImhHiddenText, hidden);
-  hints.setFlag(Qt::ImhSensitiveData, hidden);
-  hints.setFlag(Qt::ImhNoAutoUppercase, hidden);
-  hints.setFlag(Qt::ImhNoPredictiveText, hidden);
-  setInputMethodHints(hints);
+  // The box's own hints (inputHintsOf) say it already for a password box of the control; a box
+  // that shows password characters asks for them whatever it was told.
+  const Qt::InputMethodHints hints =
+      m_box->inputHints() | (m_shownPasswordChar.empty() ? Qt::ImhNone : kSecretInputHints);
+  if (inputMethodHints() != hints) {
+    setInputMethodHints(hints);
+  }
+}
+
+void LineEdit::showDirection() {
+  // A mask's form reads left to right in every language: 24/12/2025 and 1.234,56 in a form laid
+  // out right to left too. Plain entry follows the form. Within the line edit Qt lays the text
+  // out by what it holds, which for digits, literals and separators is left to right as well.
+  if (m_box == nullptr || m_box->masked() == testAttribute(Qt::WA_SetLayoutDirection)) {
+    return;
+  }
+  if (m_box->masked()) {
+    setLayoutDirection(Qt::LeftToRight);
+  } else {
+    unsetLayoutDirection();
+  }
+}
+
+QVariant LineEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
+  if (m_box == nullptr) {
+    return QLineEdit::inputMethodQuery(query);
+  }
+  const box::EditModel& model = m_box->model();
+  switch (query) {
+    case Qt::ImEnabled:
+      return m_box->enabled() && m_box->visible() && !m_box->locked();
+    case Qt::ImReadOnly:
+      return m_box->locked();
+    case Qt::ImCursorPosition:
+      return model.caret();
+    case Qt::ImAnchorPosition:
+      return model.anchor();
+    case Qt::ImMaximumTextLength:
+      return model.maxLength() > 0 ? QVariant(model.maxLength()) : QVariant();
+    default:
+      break;
+  }
+  // A password box's text never leaves its model: the line edit's text, made of password
+  // characters, answers for it.
+  if (!m_shownPasswordChar.empty()) {
+    return QLineEdit::inputMethodQuery(query);
+  }
+  const std::u16string_view text = model.text();
+  const auto caret =
+      static_cast<size_t>(std::clamp<int32_t>(model.caret(), 0, static_cast<int32_t>(text.size())));
+  switch (query) {
+    case Qt::ImSurroundingText:
+      return toQString(text);
+    case Qt::ImCurrentSelection:
+      return toQString(model.selText());
+    case Qt::ImTextBeforeCursor:
+      return toQString(text.substr(0, caret));
+    case Qt::ImTextAfterCursor:
+      return toQString(text.substr(caret));
+    default:
+      return QLineEdit::inputMethodQuery(query);
+  }
 }
 
 void LineEdit::takeEnds() {
@@ -497,13 +559,62 @@ void LineEdit::inputMethodEvent(QInputMethodEvent* event) {
     QLineEdit::inputMethodEvent(event);
     return;
   }
-  // Text that an input method commits is typed, character by character; text still being
-  // composed is not part of the box's text.
-  const QString committed = event->commitString();
-  if (!committed.isEmpty()) {
-    m_box->keyPressed(0, Qt::NoModifier, committed);
-  }
   event->accept();
+  const QString committed = event->commitString();
+  const bool replaces = event->replacementLength() > 0;
+  if (!committed.isEmpty() || replaces) {
+    // The composition ends in its commit, which the box shows as its own text.
+    showPreedit(QInputMethodEvent());
+    const QPointer<LineEdit> self(this);
+    if (replaces) {
+      // The input method replaces text around the caret (a correction): it is selected, and the
+      // commit goes over it as typing goes over a selection.
+      const auto length = static_cast<int32_t>(m_box->model().text().size());
+      const int32_t from =
+          std::clamp<int32_t>(m_box->caret() + event->replacementStart(), 0, length);
+      const int32_t to = std::clamp<int32_t>(from + event->replacementLength(), from, length);
+      m_box->moveEnds(from, to);
+    }
+    if (!committed.isEmpty()) {
+      m_box->commitText(toU16(committed));
+    } else {
+      m_box->deleteSelection();
+    }
+    if (self == nullptr || m_box == nullptr) {
+      return;
+    }
+  }
+  showPreedit(*event);
+}
+
+void LineEdit::showPreedit(const QInputMethodEvent& event) {
+  // A password box draws no composition: it would show what the user types.
+  const QString preedit = m_shownPasswordChar.empty() ? event.preeditString() : QString();
+  if (preedit.isEmpty() && m_preedit.isEmpty()) {
+    return;
+  }
+  // Only what draws the composition: its formats and its caret. A selection that the input
+  // method asks for would move the line edit's ends apart from the box's.
+  QList<QInputMethodEvent::Attribute> drawn;
+  for (const QInputMethodEvent::Attribute& attribute : event.attributes()) {
+    if (attribute.type == QInputMethodEvent::TextFormat ||
+        attribute.type == QInputMethodEvent::Cursor) {
+      drawn.push_back(attribute);
+    }
+  }
+  QInputMethodEvent shown(preedit, drawn);
+  m_showing = true;
+  // A line edit removes its selected text when a composition starts; it shows the caret alone
+  // while the user composes, and the box's selection again when the composition ends.
+  if (!preedit.isEmpty() && hasSelectedText()) {
+    setCursorPosition(cursorPosition());
+  }
+  QLineEdit::inputMethodEvent(&shown);
+  m_showing = false;
+  m_preedit = preedit;
+  if (preedit.isEmpty()) {
+    showModel(false);
+  }
 }
 
 bool LineEdit::takesDrop(const QMimeData* dragged) const {
@@ -581,6 +692,24 @@ void EditBox::setBackColor(host::Colour colour) {
   if (shown()) {
     m_view->showBackColor(colour);
   }
+}
+
+void EditBox::setMasked(bool masked) {
+  box::EditBox::setMasked(masked);
+  if (shown()) {
+    m_view->showDirection();
+  }
+}
+
+void EditBox::setInputHints(Qt::InputMethodHints hints) {
+  m_inputHints = hints;
+  if (shown()) {
+    m_view->showInputHints();
+  }
+}
+
+const mask::State* EditBox::controlState() const {
+  return m_owner != nullptr ? m_owner->controlState() : nullptr;
 }
 
 void EditBox::setPasswordChar(std::u16string_view passwordChar) {

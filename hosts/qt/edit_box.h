@@ -30,14 +30,21 @@
 class QMenu;
 class QMimeData;
 
+namespace mkvorn::mask {
+struct State;
+}  // namespace mkvorn::mask
+
 namespace mkvorn::qt {
 
 class EditBox;
 
 /// The one line edit of a control widget. It shows whichever box the control types into, with
-/// that box's text, caret, selection, alignment, colour, font, password character and geometry,
-/// and hands the box the user's keys, mouse and menu actions. The other box keeps all of its
-/// state in its own model and is shown again, whole, when it becomes the box in use.
+/// that box's text, caret, selection, alignment, colour, font, password character, input method
+/// hints and geometry, and hands the box the user's keys, mouse, menu actions and input method
+/// commits. The other box keeps all of its state in its own model and is shown again, whole,
+/// when it becomes the box in use. A masked box is laid out left to right in every form, so that
+/// its digits, literals and separators stand in the order the mask gives them and the caret
+/// keys move as they do in any other form; plain entry follows the direction of the form.
 class LineEdit final : public QLineEdit {
   Q_OBJECT
 
@@ -65,6 +72,15 @@ class LineEdit final : public QLineEdit {
   /// frame is a style sheet of the line edit's, which keeps the box's colour as its background.
   void showInvalidCue(bool shown);
   bool invalidCueShown() const { return m_cueShown; }
+  /// Shows the shown box's input method hints.
+  void showInputHints();
+  /// Lays the shown box out left to right when it is masked, in the form's direction otherwise.
+  void showDirection();
+
+  /// The input method's queries about the text (the surrounding text, the caret, the anchor, the
+  /// selection, the maximum length, whether the box takes input) are answered from the shown
+  /// box's model; a password box answers with the password characters the line edit shows.
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
   /// The context menu: Undo, Redo, Cut, Copy, Paste, Delete and Select All, each enabled only
   /// when it can act, and each done as its key does it (Ctrl+Z, Ctrl+Y, Ctrl+X, Ctrl+C, Ctrl+V,
@@ -82,6 +98,9 @@ class LineEdit final : public QLineEdit {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  /// A composition is shown as the input method draws it, over the caret, and is no part of the
+  /// box's text; a commit goes to the box (EditBox::commitText), which types it through a mask
+  /// or inserts it in plain entry.
   void inputMethodEvent(QInputMethodEvent* event) override;
   // Dropped text is pasted as the paste key pastes, at the point of the drop.
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -103,6 +122,9 @@ class LineEdit final : public QLineEdit {
   /// Writes `text` with the caret at `caret`, together: the line edit reports one move of the
   /// caret, to where the box has it.
   void writeText(QString text, int32_t caret);
+  /// Draws `preedit` (with the input method's formats and caret) at the caret, or clears the
+  /// composition shown for an empty one, without changing the line edit's text.
+  void showPreedit(const QInputMethodEvent& event);
 
   EditBox* m_box = nullptr;
   // A left press inside the box that a release can complete into a click.
@@ -116,6 +138,8 @@ class LineEdit final : public QLineEdit {
   host::Colour m_shownBackColor = host::kWindowBackground;
   std::u16string m_shownPasswordChar;
   bool m_cueShown = false;
+  // The composition the line edit draws at the caret, "" for none.
+  QString m_preedit;
 };
 
 /// What a box asks of the widget that owns it.
@@ -132,6 +156,8 @@ class BoxOwner {
   virtual QChar keypadDecimal(const EditBox& box) const = 0;
   /// The focus left the line edit for `reason`.
   virtual void focusLeft(Qt::FocusReason reason) = 0;
+  /// The state of the control the box belongs to; nullptr while there is none.
+  virtual const mask::State* controlState() const = 0;
 
  protected:
   BoxOwner() = default;
@@ -163,6 +189,8 @@ class EditBox final : public box::EditBox {
   void setVisible(bool visible) override;
   void setBackColor(host::Colour colour) override;
   void setPasswordChar(std::u16string_view passwordChar) override;
+  /// A masked box is laid out left to right (see LineEdit).
+  void setMasked(bool masked) override;
   void setFont(host::FontRef font) override;
   float height() const override;
   void setHeight(float height) override;
@@ -184,6 +212,11 @@ class EditBox final : public box::EditBox {
   void setOwner(BoxOwner* owner) { m_owner = owner; }
   /// Whether the key of code 26 (undo) or 25 (redo) would act now.
   bool historyKeyActs(int16_t KeyAscii) const;
+  /// The state of the control the box belongs to; nullptr without an owner or a control.
+  const mask::State* controlState() const;
+  /// What the box asks of an input method (inputHintsOf), shown while the box is in use.
+  Qt::InputMethodHints inputHints() const { return m_inputHints; }
+  void setInputHints(Qt::InputMethodHints hints);
   /// The font the line edit shows is taken again from the shared font object, which its owner
   /// may have changed in place.
   void refreshFont();
@@ -213,6 +246,7 @@ class EditBox final : public box::EditBox {
   Qt::Alignment m_alignment;
   QRect m_geometry;
   BoxOwner* m_owner = nullptr;
+  Qt::InputMethodHints m_inputHints = Qt::ImhNone;
 };
 
 }  // namespace mkvorn::qt

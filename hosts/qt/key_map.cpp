@@ -226,10 +226,12 @@ std::vector<Keystroke> keystrokesOf(int key, Qt::KeyboardModifiers modifiers, co
         continue;
       }
       // A character beyond the 16-bit range is one keystroke; the code page has no code for it.
+      char32_t typed = ch.unicode();
       if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        typed = QChar::surrogateToUcs4(ch, text.at(i + 1));
         ++i;
       }
-      strokes.push_back(box::typing(ch.unicode(), locale));
+      strokes.push_back(box::typing(typed, locale));
     }
     return strokes;
   }

@@ -3,13 +3,16 @@
 #include "mkvorn/host/error.h"
 #include "mkvorn/hosts/box/fixed_locale.h"
 #include "mkvorn/hosts/box/memory_property_bag.h"
+#include "mkvorn/hosts/box/spoken_field.h"
 #include "mkvorn/hosts/qt/accessibility.h"
 #include "mkvorn/hosts/qt/conversions.h"
 #include "mkvorn/hosts/qt/edit_box.h"
+#include "mkvorn/hosts/qt/input_hints.h"
 #include "mkvorn/hosts/qt/key_map.h"
 #include "mkvorn/hosts/qt/locales.h"
 #include "mkvorn/hosts/qt/surface.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -93,6 +96,9 @@ struct MaskVornWidget::Impl final : BoxOwner {
   }
   QChar keypadDecimal(const EditBox& box) const override;
   void focusLeft(Qt::FocusReason reason) override;
+  const mask::State* controlState() const override {
+    return control.has_value() ? &control->state() : nullptr;
+  }
   void report(int number, const QString& description, const QString& source);
   /// Creates the control on the current locale and starts it with `bag` or its defaults.
   void start(host::PropertyBag* bag);
@@ -104,6 +110,10 @@ struct MaskVornWidget::Impl final : BoxOwner {
   void valueMayHaveChanged();
   /// Raises validityChanged when the value's acceptability changed, showing or clearing the cue.
   void settleValidity();
+  /// Tells assistive technology the value of a character mask that has just become complete.
+  void settleCompletion();
+  /// Both boxes ask the input method for what the mask and the password character need.
+  void showInputHints();
   /// Moves to the widget's QLocale when the control follows it and its separators changed.
   void followWidgetLocale();
   /// The line edit shows the box the control types into (txtText while there is no control),
@@ -124,6 +134,10 @@ struct MaskVornWidget::Impl final : BoxOwner {
   // The acceptability last raised, and whether it may be out of date.
   bool acceptable = true;
   bool validityStale = false;
+  // Whether every input position of a character mask was filled when last looked at, and
+  // whether that may be out of date.
+  bool complete = false;
+  bool completionStale = false;
   // Whether the focus has left the widget since it was created.
   bool left = false;
   Surface surface;
@@ -174,6 +188,9 @@ bool MaskVornWidget::Impl::run(const std::function<void()>& operation) {
     if (validityStale) {
       settleValidity();
     }
+    if (completionStale) {
+      settleCompletion();
+    }
   }
   return done;
 }
@@ -202,6 +219,7 @@ void MaskVornWidget::Impl::start(host::PropertyBag* bag) {
   if (control.has_value()) {
     run([this] { control->UserControl_Resize(); });
   }
+  showInputHints();
 }
 
 void MaskVornWidget::Impl::moveToLocale(std::shared_ptr<const host::Locale> next) {
@@ -255,7 +273,38 @@ void MaskVornWidget::Impl::recreateOn(std::shared_ptr<const host::Locale> next) 
 
 void MaskVornWidget::Impl::valueMayHaveChanged() {
   validityStale = true;
+  completionStale = true;
   settleValidity();
+  settleCompletion();
+}
+
+void MaskVornWidget::Impl::settleCompletion() {
+  // As the validity, once the operation in progress or the move to another locale is over.
+  if (depth > 0 || moving > 0) {
+    return;
+  }
+  completionStale = false;
+  // Only a character mask can be incomplete; a number and plain entry are complete throughout.
+  const bool now = control.has_value() && !control->state().NumericMode &&
+                   !control->state().Template.empty() && control->IsComplete();
+  if (now == complete) {
+    return;
+  }
+  complete = now;
+  // A screen reader hears the whole value once the form is filled; a password box tells
+  // nothing.
+  if (now && control->state().PasswordChar.empty()) {
+    QAccessibleValueChangeEvent filled(
+        view, toQString(box::spokenValue(control->state(), txtText.model().text())));
+    tellAssistiveTechnology(filled);
+  }
+}
+
+void MaskVornWidget::Impl::showInputHints() {
+  const Qt::InputMethodHints hints =
+      control.has_value() ? inputHintsOf(control->state()) : Qt::ImhNone;
+  txtText.setInputHints(hints);
+  txtNumber.setInputHints(hints);
 }
 
 void MaskVornWidget::Impl::settleValidity() {
@@ -375,6 +424,9 @@ MaskVornWidget::MaskVornWidget(std::shared_ptr<const host::Locale> locale, host:
         }
         if (name == u"Text" || name == u"Mask" || name == u"ValMin" || name == u"ValMax") {
           d->valueMayHaveChanged();
+        }
+        if (name == u"Mask" || name == u"PasswordChar") {
+          d->showInputHints();
         }
         Q_EMIT propertyChanged(toQString(name));
       },

@@ -33,9 +33,16 @@ namespace mkvorn::qt {
 /// shortcut and setFocus() reach it) and hands it to its line edit, its focus proxy, which shows
 /// the box in use; Tab stops once, at the line edit. While the
 /// control is disabled the widget takes no focus. For assistive technology the active box is an
-/// editable text named and described as the widget is (its accessible name, else its buddy
-/// label's text); a box that hides its text behind a password character says so and gives out
-/// only what it shows.
+/// editable text named as the widget is (its accessible name, else its buddy label's text), whose
+/// value is the data entered without the blanks of the mask's form and whose description is the
+/// widget's followed by the format and how much of it is filled; a character mask that becomes
+/// complete tells its value (QAccessible::ValueChanged). A box that hides its text behind a
+/// password character says so, has no value and gives out only what it shows.
+///
+/// Input methods: a composition is drawn in the box but typed only when committed, through the
+/// mask as keystrokes (digits of any script as ASCII digits) or, in plain entry, inserted; the
+/// box asks for a keyboard of digits under a mask that takes only digits. A masked box is laid
+/// out left to right in a form laid out right to left; plain entry follows the form.
 class MaskVornWidget : public QWidget {
   Q_OBJECT
   // Properties are applied in this order when a form loads (a .ui file, a Designer form): the

@@ -56,7 +56,7 @@ constexpr int kPasteEnd = KEY_MAX + 2;
 // paste is taken as ended, so that no key is taken for pasted text for longer.
 constexpr int kPastePauseMilliseconds = 500;
 // The most characters (UTF-16 units) of one paste; the rest of a longer paste is dropped.
-constexpr size_t kMaxPasteUnits = 64 * 1024;
+constexpr size_t kMaxPasteUnits = size_t{64} * 1024;
 
 constexpr std::string_view kBracketedPasteOn = "\033[?2004h";
 constexpr std::string_view kBracketedPasteOff = "\033[?2004l";
@@ -151,11 +151,16 @@ std::wstring wide(std::string_view utf8) {
   return out;
 }
 
+// The cells curses gives a character of a caption or a message line.
+int cellsOf(wchar_t ch) {
+  const int cells = ::wcwidth(ch);
+  return cells < 0 ? 1 : cells;
+}
+
 int displayWidth(std::string_view utf8) {
   int width = 0;
   for (const wchar_t ch : wide(utf8)) {
-    const int cells = ::wcwidth(ch);
-    width += cells < 0 ? 1 : cells;
+    width += cellsOf(ch);
   }
   return width;
 }
@@ -166,15 +171,20 @@ void putText(int row, int column, std::string_view text, attr_t attributes = A_N
   std::wstring shown = wide(text);
   size_t hidden = 0;
   for (; column < 0 && hidden < shown.size(); ++hidden) {
-    column += std::max(::wcwidth(shown[hidden]), 1);
+    column += cellsOf(shown[hidden]);
   }
   shown.erase(0, hidden);
   const int room = getmaxx(stdscr) - column;
   if (column < 0 || room <= 0 || row < 0 || row >= getmaxy(stdscr)) {
     return;
   }
+  // Cut where the cells run out, a two-cell character too, so that nothing wraps to the next row.
+  size_t fits = 0;
+  for (int cells = 0; fits < shown.size() && cells + cellsOf(shown[fits]) <= room; ++fits) {
+    cells += cellsOf(shown[fits]);
+  }
   attr_set(attributes, 0, nullptr);
-  mvaddnwstr(row, column, shown.c_str(), room);
+  mvaddnwstr(row, column, shown.c_str(), static_cast<int>(fits));
   attr_set(A_NORMAL, 0, nullptr);
 }
 
@@ -184,13 +194,21 @@ std::string fieldsOutOfView(size_t count, std::string_view arrow, std::string_vi
          (count == 1 ? " field " : " fields ") + std::string(where);
 }
 
-void putCell(int row, int column, char32_t ch, attr_t attributes) {
+/// Draws the character of `shown`, `cells` wide, with its combining characters, at (row,
+/// column). A character that the right edge of the screen would cut is drawn as a blank.
+void putCell(int row, int column, const FieldCell& shown, int cells, attr_t attributes,
+             short pair) {
   if (column < 0 || column >= getmaxx(stdscr)) {
     return;
   }
-  const std::array<wchar_t, 2> text{static_cast<wchar_t>(ch), L'\0'};
+  const bool fits = column + cells <= getmaxx(stdscr);
+  std::array<wchar_t, CCHARW_MAX + 1> text{};
+  text[0] = fits ? static_cast<wchar_t>(shown.Char) : L' ';
+  for (size_t i = 0; fits && i < shown.Combining.size() && i + 1 < CCHARW_MAX; ++i) {
+    text[i + 1] = static_cast<wchar_t>(shown.Combining[i]);
+  }
   cchar_t cell{};
-  setcchar(&cell, text.data(), attributes, 0, nullptr);
+  setcchar(&cell, text.data(), attributes, pair, nullptr);
   mvadd_wch(row, column, &cell);
 }
 
@@ -236,6 +254,12 @@ class TerminalGuard {
     }
     mousemask(BUTTON1_PRESSED, nullptr);
     mouseinterval(0);
+    // Colours only where the terminal's own default colours stay for everything else. A
+    // terminal of more than 256 colours numbers them by their red, green and blue past the first
+    // eight, which are the basic colours.
+    if (has_colors() && start_color() == OK && use_default_colors() == OK) {
+      m_colours = COLORS > 256 ? 8 : COLORS;
+    }
     writeToTerminal(kBracketedPasteOn);
   }
 
@@ -251,6 +275,9 @@ class TerminalGuard {
   TerminalGuard(TerminalGuard&&) = delete;
   TerminalGuard& operator=(TerminalGuard&&) = delete;
 
+  /// How many colours the terminal shows; 0 without colour.
+  int colours() const { return m_colours; }
+
  private:
   void restoreSignalsAndLocale() {
     for (size_t i = 0; i < kEndingSignals.size(); ++i) {
@@ -264,12 +291,45 @@ class TerminalGuard {
   SCREEN* m_screen = nullptr;
   std::array<struct sigaction, kEndingSignals.size()> m_oldActions{};
   std::string m_oldCtype;
+  int m_colours = 0;
+};
+
+/// The colour pairs of curses that the fields use, each made once when first needed.
+class ColourPairs {
+ public:
+  explicit ColourPairs(int colours) : m_colours(colours) {}
+
+  /// The pair that draws a field with background colour `backColor`; 0, the terminal's default
+  /// colours, when the terminal has no colour near it or no pair is left.
+  short pairFor(host::Colour backColor) {
+    const CellColours colours = fieldColours(backColor, m_colours);
+    if (colours.Background < 0) {
+      return 0;
+    }
+    for (size_t i = 0; i < m_made.size(); ++i) {
+      if (m_made[i].Background == colours.Background &&
+          m_made[i].Foreground == colours.Foreground) {
+        return static_cast<short>(i + 1);
+      }
+    }
+    const auto pair = static_cast<short>(m_made.size() + 1);
+    if (pair >= COLOR_PAIRS || init_pair(pair, static_cast<short>(colours.Foreground),
+                                         static_cast<short>(colours.Background)) != OK) {
+      return 0;
+    }
+    m_made.push_back(colours);
+    return pair;
+  }
+
+ private:
+  int m_colours;
+  std::vector<CellColours> m_made;
 };
 
 /// The form on the screen and the loop that reads the terminal's input.
 class FormScreen {
  public:
-  explicit FormScreen(FormSession& session) : m_session(session) {
+  FormScreen(FormSession& session, int colours) : m_session(session), m_pairs(colours) {
     if (!session.warnings().empty()) {
       m_message = loadWarningMessage(session.path().string(), session.warnings(), getmaxx(stdscr));
     }
@@ -656,7 +716,7 @@ class FormScreen {
     }
     std::string status = m_session.statusText();
     // The status line is a bar across the whole screen.
-    status.resize(std::max(status.size(), static_cast<size_t>(std::max(columns, 0))), ' ');
+    status.append(static_cast<size_t>(std::max(columns - displayWidth(status), 0)), ' ');
     putText(m_layout.StatusRow, 0, status, A_REVERSE);
     putText(m_layout.HelpRow, 0, kHelp, A_DIM);
 
@@ -670,8 +730,7 @@ class FormScreen {
   }
 
   /// Draws one field, with a "!" in the margin when `invalid`, and returns the cell of its caret.
-  static int drawField(const FormField& field, const FieldPlace& place, bool focused,
-                       bool invalid) {
+  int drawField(const FormField& field, const FieldPlace& place, bool focused, bool invalid) {
     const box::EditBox& box = field.box();
     const bool disabled = !box.enabled() || !box.visible();
     const attr_t frame = focused ? A_BOLD : A_NORMAL;
@@ -681,8 +740,14 @@ class FormScreen {
     putText(place.Row, place.CaptionColumn, field.caption(), frame | (disabled ? A_DIM : 0));
     putText(place.Row, place.FieldColumn - 1, "[", frame);
     const FieldView view = viewField(box, field.rightAligned(), place.Width);
+    const short pair = m_pairs.pairFor(box.backColor());
     for (size_t cell = 0; cell < view.Cells.size(); ++cell) {
       const FieldCell& shown = view.Cells[cell];
+      // The character of the cell before covers this one too.
+      if (shown.RightHalf) {
+        continue;
+      }
+      const bool twoCells = cell + 1 < view.Cells.size() && view.Cells[cell + 1].RightHalf;
       attr_t attributes = A_UNDERLINE;
       if (shown.Selected) {
         attributes |= A_REVERSE;
@@ -690,7 +755,8 @@ class FormScreen {
       if (shown.StandIn || disabled) {
         attributes |= A_DIM;
       }
-      putCell(place.Row, place.FieldColumn + static_cast<int>(cell), shown.Char, attributes);
+      putCell(place.Row, place.FieldColumn + static_cast<int>(cell), shown, twoCells ? 2 : 1,
+              attributes, pair);
     }
     putText(place.Row, place.FieldColumn + place.Width, "]", frame);
     if (disabled) {
@@ -718,6 +784,7 @@ class FormScreen {
   }
 
   FormSession& m_session;
+  ColourPairs m_pairs;
   FormLayout m_layout;
   std::string m_message;
   bool m_confirmingQuit = false;
@@ -764,7 +831,7 @@ class NoCoreDumps {
 int runFormScreen(FormSession& session) {
   const NoCoreDumps noCoreDumps;
   const TerminalGuard guard;
-  FormScreen screen(session);
+  FormScreen screen(session, guard.colours());
   return screen.run();
 }
 

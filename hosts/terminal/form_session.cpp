@@ -202,8 +202,7 @@ void FormSession::withFocused(Action&& action) {
 }
 
 void FormSession::typeChar(char32_t ch) {
-  const char16_t unit = ch > 0xFFFF ? char16_t{0xFFFD} : static_cast<char16_t>(ch);
-  withFocused([unit](FormField& field) { field.box().typeChar(unit); });
+  withFocused([ch](FormField& field) { field.box().typeChar(ch); });
 }
 
 void FormSession::pressKey(EditKey key, bool shift) {

@@ -103,8 +103,7 @@ class FormSession {
   void focusNext();
   void focusPrevious();
 
-  /// Types `ch` into the focused field as one keystroke; a character beyond U+FFFF has no code in
-  /// any code page and arrives as U+FFFD.
+  /// Types `ch` into the focused field as one keystroke, a character beyond U+FFFF too.
   void typeChar(char32_t ch);
   /// Presses `key` in the focused field; `shift` extends the selection with the caret keys.
   void pressKey(EditKey key, bool shift = false);

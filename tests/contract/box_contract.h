@@ -30,9 +30,10 @@ class BoxDriver {
   virtual host::EditBox& box() = 0;
   /// Whether the host sends `key` to the box as a keystroke at all (the terminal form takes Enter
   /// for a move to the next field, for one); a case with another key does not apply to it.
-  virtual bool carries(char16_t /*key*/) const { return true; }
-  /// Presses one key of a script, with Shift held when `shift`.
-  virtual void press(char16_t key, bool shift) = 0;
+  virtual bool carries(char32_t /*key*/) const { return true; }
+  /// Presses one key of a script, with Shift held when `shift`; a character beyond U+FFFF is
+  /// one key.
+  virtual void press(char32_t key, bool shift) = 0;
   virtual void setClipboard(std::u16string_view text) = 0;
   virtual std::u16string clipboard() = 0;
   /// The notifications the box raised since the last call, as the event recorder writes them.
@@ -55,9 +56,22 @@ std::unique_ptr<mkvorn::contract::BoxDriver> makeBoxDriver();
 namespace mkvorn::contract {
 namespace {
 
+/// The keys of `script`, one for each character (a surrogate pair is one character).
+std::vector<char32_t> keysOf(std::u16string_view script) {
+  std::vector<char32_t> keys;
+  for (size_t i = 0; i < script.size(); ++i) {
+    char32_t key = script[i];
+    if (key >= 0xD800 && key <= 0xDBFF && i + 1 < script.size()) {
+      key = 0x10000 + ((key - 0xD800) << 10U) + (script[++i] - 0xDC00);
+    }
+    keys.push_back(key);
+  }
+  return keys;
+}
+
 void playScript(BoxDriver& driver, std::u16string_view script) {
   bool shift = false;
-  for (const char16_t key : script) {
+  for (const char32_t key : keysOf(script)) {
     if (key == kShift) {
       shift = true;
       continue;
@@ -68,7 +82,7 @@ void playScript(BoxDriver& driver, std::u16string_view script) {
 }
 
 bool carriesScript(const BoxDriver& driver, std::u16string_view script) {
-  for (const char16_t key : script) {
+  for (const char32_t key : keysOf(script)) {
     if (key != kShift && !driver.carries(key)) {
       return false;
     }
@@ -93,7 +107,7 @@ class KitBox final : public BoxDriver {
  public:
   KitBox() { m_box.setEvents(&m_events); }
   host::EditBox& box() override { return m_box; }
-  void press(char16_t key, bool shift) override {
+  void press(char32_t key, bool shift) override {
     namespace keys = host::keys;
     const int16_t held = shift ? keys::kShiftMask : 0;
     switch (key) {
@@ -160,8 +174,11 @@ const KeyCase kKeyCases[] = {
     {"TypeAtLimitRefused", u"abc", 3, 0, 3, false, u"", u"x", u"abc", 3, 0, u"", 0},
     {"TypeOverSelectionAtLimit", u"abc", 0, 1, 3, false, u"", u"x", u"xbc", 1, 0, u"", 1},
     {"TypeIntoTextAlreadyTooLong", u"abcd", 4, 0, 3, false, u"", u"x", u"abcd", 4, 0, u"", 0},
-    {"TypeThroughCodePage", u"", 0, 0, 0, false, u"", u"\u20AC\u00E9\u03A9", u"\u20AC\u00E9?", 3,
-     0, u"", 3},
+    // Every character is typed whole, in the code page or not, beyond U+FFFF too.
+    {"TypeAnyCharacter", u"", 0, 0, 0, false, u"", u"\u20AC\u00E9\u03A9\u6771\U0001F600",
+     u"\u20AC\u00E9\u03A9\u6771\U0001F600", 6, 0, u"", 5},
+    {"TypeBeyondSixteenBitsAtLimitRefused", u"abc", 3, 0, 4, false, u"", u"\U0001F600", u"abc", 3,
+     0, u"", 0},
     {"ControlCodesAndDelCharDoNothing", u"ab", 1, 0, 0, false, u"", u"\t\n\x02\x7F", u"ab", 1,
      0, u"", 0},
     {"SelectAll", u"abc", 1, 0, 0, false, u"", u"\x01", u"abc", 0, 3, u"", 0},

@@ -89,14 +89,15 @@ TEST(MaskLanguage, AcceptsKey) {
     int16_t KeyAscii;
     bool Accepts;
   };
-  // Positions: 1 digit, 2 letter, 3 any, 4 literal, 5 beyond the end.
+  // Positions: 1 digit, 2 letter, 3 any, 4 literal, 5 beyond the end. A negative code is a
+  // double-byte character, which a position of any character takes.
   constexpr std::u16string_view kMapped = u"0?X-";
   constexpr Case kCases[] = {
       {1, 48, true},  {1, 57, true},   {1, 47, false},  {1, 58, false},  {1, 65, false},
       {2, 65, true},  {2, 90, true},   {2, 97, true},   {2, 122, true},  {2, 64, false},
       {2, 91, false}, {2, 96, false},  {2, 123, false}, {2, 233, false}, {2, 53, false},
       {3, 32, true},  {3, 126, true},  {3, 128, true},  {3, 255, true},  {3, 127, false},
-      {3, 31, false}, {3, 256, false}, {3, -3, false},  {3, 8, false},   {4, 0, true},
+      {3, 31, false}, {3, 256, false}, {3, -3, true},  {3, 8, false},   {4, 0, true},
       {4, -1, true},  {4, 300, true},  {5, 8, true},
   };
   for (const Case& c : kCases) {

@@ -105,6 +105,16 @@ const Script kScripts[] = {
         {u"__", 0, 0, u'b', u"b_", 1},
         {u"b_", 1, 0, u'\u00E9', u"b\u00E9", 2},
         {u"b\u00E9", 1, 0, u'~', u"b~", 2}}},
+    // A "_" that the mask holds, escaped or not, is a literal of the form: typing skips it and
+    // Backspace leaves it.
+    {"UnderscoreLiterals", u"99\\_9_9", u"", {
+        {u"______", 0, 0, u'1', u"1_____", 1},
+        {u"1_____", 1, 0, u'2', u"12____", 2},
+        {u"12____", 2, 0, u'3', u"12_3__", 4},
+        {u"12_3__", 4, 0, u'4', u"12_3_4", 6},
+        {u"12_3_4", 6, 0, u'5', u"12_3_4", 6},
+        {u"12_3_4", 6, 0, kBs, u"12_3__", 5},
+        {u"12_3__", 5, 0, kBs, u"12_3__", 4}}},
     {"PlainEntry", u"", u"", {
         {u"", 0, 0, u'a', u"a", 1},
         {u"a", 1, 0, u'1', u"a1", 2},

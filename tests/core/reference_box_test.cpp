@@ -237,6 +237,18 @@ TEST_F(BoxFixture, SinkChangesReachTheBox) {
   box.typeChar(u'x');
   EXPECT_EQ(toUtf8(box.text()), "aZbc");
 
+  // A character that the code page lacks comes as 63 and is taken whole, unless the container
+  // changed its code.
+  container.OnKeyPress = nullptr;
+  box.typeChar(U'\u03A9');
+  EXPECT_EQ(toUtf8(box.text()), toUtf8(u"aZ\u03A9bc"));
+  container.OnKeyPress = [](int16_t& KeyAscii) { KeyAscii = KeyAscii == 63 ? u'Y' : KeyAscii; };
+  box.typeChar(U'\u03A9');
+  EXPECT_EQ(toUtf8(box.text()), toUtf8(u"aZ\u03A9Ybc"));
+  box.setText(u"aZbc");
+  box.setSelStart(2);
+  recorder.take();
+
   container.OnKeyPress = nullptr;
   container.OnKeyDown = [](int16_t& KeyCode, int16_t& /*Shift*/) {
     KeyCode = KeyCode == keys::kDelete ? keys::kLeft : keys::kDelete;

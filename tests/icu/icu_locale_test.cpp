@@ -2,6 +2,7 @@
 
 #include "mkvorn/host/error.h"
 #include "mkvorn/host/utf.h"
+#include "mkvorn/hosts/box/keystroke.h"
 #include "mkvorn/hosts/reference/reference_host.h"
 #include "mkvorn/shell/mask_vorn.h"
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include <unicode/locid.h>
+#include <unicode/uchar.h>
 
 namespace mkvorn::icu {
 namespace {
@@ -323,4 +325,18 @@ TEST(IcuLocaleName, ProcessDefaultFollowsIcuDefault) {
 }
 
 }  // namespace
+// The box kit's own table of decimal digits agrees with ICU's character data on every code point:
+// a masked box reads exactly the characters of general category Nd as digits.
+TEST(IcuCharacterData, DecimalDigitsAreTheBoxKitsDigits) {
+  int differences = 0;
+  for (UChar32 ch = 0; ch <= 0x10FFFF; ++ch) {
+    const int expected = u_charType(ch) == U_DECIMAL_DIGIT_NUMBER ? u_charDigitValue(ch) : -1;
+    const int actual = mkvorn::box::decimalDigitValue(static_cast<char32_t>(ch));
+    if (actual != expected && ++differences <= 5) {
+      ADD_FAILURE() << "U+" << std::hex << ch << std::dec << ": " << actual << ", ICU " << expected;
+    }
+  }
+  EXPECT_EQ(differences, 0);
+}
+
 }  // namespace mkvorn::icu

@@ -1,6 +1,10 @@
 // The control as assistive technology reads it through QAccessible: the active box is an
-// editable text that carries the widget's name and description, a password box says so and
-// never gives out its text, and edits made through the interface go through the box.
+// editable text that carries the widget's name and description, its value is the data entered
+// and its description says the format and how much is filled, a filled form is announced, a
+// password box says so and never gives out its text, and edits made through the interface go
+// through the box.
+#include "mkvorn/hosts/qt/accessibility.h"
+
 #include "mkvorn/hosts/box/fixed_locale.h"
 #include "mkvorn/hosts/qt/mask_vorn_widget.h"
 
@@ -11,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "qt_support.h"
 
@@ -19,6 +25,46 @@ namespace {
 using mkvorn::box::FixedLocale;
 using mkvorn::qt::MaskVornWidget;
 namespace qtt = mkvorn::qt_testing;
+
+/// Catches the value changes that the control tells assistive technology while it lives.
+class ValueChanges {
+ public:
+  ValueChanges() : m_previous(mkvorn::qt::installAccessibleEventListener(&record)) {
+    s_active = this;
+  }
+  ~ValueChanges() {
+    mkvorn::qt::installAccessibleEventListener(m_previous);
+    s_active = nullptr;
+  }
+  ValueChanges(const ValueChanges&) = delete;
+  ValueChanges& operator=(const ValueChanges&) = delete;
+  ValueChanges(ValueChanges&&) = delete;
+  ValueChanges& operator=(ValueChanges&&) = delete;
+
+  /// The values told for `object` since the last call.
+  std::vector<QString> take(const QObject* object) {
+    std::vector<QString> values;
+    for (const auto& [source, value] : m_seen) {
+      if (source == object) {
+        values.push_back(value);
+      }
+    }
+    m_seen.clear();
+    return values;
+  }
+
+ private:
+  static void record(QAccessibleEvent* event) {
+    if (s_active != nullptr && event->type() == QAccessible::ValueChanged) {
+      s_active->m_seen.emplace_back(
+          event->object(), static_cast<QAccessibleValueChangeEvent*>(event)->value().toString());
+    }
+  }
+
+  static inline ValueChanges* s_active = nullptr;
+  mkvorn::qt::AccessibleEventListener m_previous;
+  std::vector<std::pair<const QObject*, QString>> m_seen;
+};
 
 class AccessibilityFixture : public testing::Test {
  protected:
@@ -35,16 +81,25 @@ class AccessibilityFixture : public testing::Test {
 TEST_F(AccessibilityFixture, ActiveBoxIsAnEditableTextNamedAsTheWidget) {
   widget.setAccessibleName(QStringLiteral("Order date"));
   widget.setAccessibleDescription(QStringLiteral("Day, month and year of the order"));
-  for (const char* mask : {"99/99/9999", "#.##0,00"}) {
+  // The application's description comes first, then the format.
+  struct {
+    const char* Mask;
+    const char* Value;
+    const char* Description;
+  } const cases[] = {
+      {"99/99/9999", "",
+       "Day, month and year of the order. 8 digits, as 99/99/9999, 0 of 8 entered"},
+      {"#.##0,00", "0,00", "Day, month and year of the order. Amount with 2 decimals"},
+  };
+  for (const auto& c : cases) {
+    const char* mask = c.Mask;
     widget.Mask(QString::fromLatin1(mask));
     QAccessibleInterface* box = activeBox();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->role(), QAccessible::EditableText) << mask;
     EXPECT_EQ(box->text(QAccessible::Name), QStringLiteral("Order date")) << mask;
-    EXPECT_EQ(box->text(QAccessible::Description),
-              QStringLiteral("Day, month and year of the order"))
-        << mask;
-    EXPECT_EQ(box->text(QAccessible::Value), widget.Text()) << mask;
+    EXPECT_EQ(box->text(QAccessible::Description), QString::fromLatin1(c.Description)) << mask;
+    EXPECT_EQ(box->text(QAccessible::Value), QString::fromLatin1(c.Value)) << mask;
     EXPECT_TRUE(box->state().editable) << mask;
     EXPECT_TRUE(box->state().focusable) << mask;
     EXPECT_FALSE(box->state().passwordEdit) << mask;
@@ -72,6 +127,39 @@ TEST(AccessibilityInForm, BuddyLabelNamesTheBox) {
   EXPECT_EQ(box->text(QAccessible::Name), QStringLiteral("Amount"));
 }
 
+// A screen reader reads the data entered and how much of the form is filled, and hears the
+// whole value once, when the last position is filled; a password box tells nothing.
+TEST_F(AccessibilityFixture, ReadsTheDataEnteredAndHearsAFilledForm) {
+  ValueChanges told;
+  widget.Mask(QStringLiteral("99/99/9999"));
+  ASSERT_TRUE(qtt::showAndFocus(widget));
+  QWindow* window = widget.windowHandle();
+  const QLineEdit* shown = widget.activeBox();
+  qtt::typeOnWindow(window, u"2412");
+  EXPECT_EQ(activeBox()->text(QAccessible::Value), QStringLiteral("24/12"));
+  EXPECT_EQ(activeBox()->text(QAccessible::Description),
+            QStringLiteral("8 digits, as 99/99/9999, 4 of 8 entered"));
+  EXPECT_TRUE(told.take(shown).empty()) << "the form is not filled yet";
+
+  qtt::typeOnWindow(window, u"2025");
+  EXPECT_EQ(told.take(shown), std::vector<QString>{QStringLiteral("24/12/2025")});
+  // A key that leaves the form filled tells nothing; filling it again tells the new value.
+  qtt::typeOnWindow(window, u"7");
+  EXPECT_TRUE(told.take(shown).empty());
+  qtt::typeOnWindow(window, u"\b");
+  EXPECT_EQ(activeBox()->text(QAccessible::Value), QStringLiteral("24/12/202"));
+  qtt::typeOnWindow(window, u"6");
+  EXPECT_EQ(told.take(shown), std::vector<QString>{QStringLiteral("24/12/2026")});
+
+  widget.PasswordChar(QStringLiteral("*"));
+  widget.Text(QString());
+  qtt::typeOnWindow(window, u"24122025");
+  EXPECT_EQ(widget.GetText(), QStringLiteral("24122025"));
+  EXPECT_TRUE(told.take(shown).empty());
+  EXPECT_EQ(activeBox()->text(QAccessible::Value), QString());
+  EXPECT_EQ(activeBox()->text(QAccessible::Description), QStringLiteral("8 digits, as 99/99/9999"));
+}
+
 TEST_F(AccessibilityFixture, PasswordBoxNeverGivesOutItsText) {
   widget.Mask(QString());
   widget.PasswordChar(QStringLiteral("*"));
@@ -79,7 +167,7 @@ TEST_F(AccessibilityFixture, PasswordBoxNeverGivesOutItsText) {
   QAccessibleInterface* box = activeBox();
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(box->state().passwordEdit);
-  EXPECT_EQ(box->text(QAccessible::Value), QStringLiteral("******"));
+  EXPECT_EQ(box->text(QAccessible::Value), QString());
   QAccessibleTextInterface* text = box->textInterface();
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->characterCount(), 6);

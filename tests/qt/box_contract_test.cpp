@@ -40,12 +40,18 @@ class QtBox final : public mkvorn::contract::BoxDriver {
   }
 
   mkvorn::host::EditBox& box() override { return m_box; }
-  bool carries(char16_t key) const override {
+  bool carries(char32_t key) const override {
     // Tab moves the focus, and the line edit takes no other control code for a key of its own.
     return key != u'\t' && key != u'\n' && key != u'\x02' && key != u'\x7F';
   }
-  void press(char16_t key, bool shift) override {
-    qtt::pressOnWindow(m_window.windowHandle(), key, shift);
+  void press(char32_t key, bool shift) override {
+    if (key > 0xFFFF) {
+      // A character beyond U+FFFF comes as one key event of two UTF-16 units.
+      QTest::sendKeyEvent(QTest::Click, m_window.windowHandle(), Qt::Key_unknown,
+                          QString::fromUcs4(&key, 1), Qt::NoModifier);
+      return;
+    }
+    qtt::pressOnWindow(m_window.windowHandle(), static_cast<char16_t>(key), shift);
   }
   void setClipboard(std::u16string_view text) override { qtt::setClipboard(text); }
   std::u16string clipboard() override {

@@ -124,7 +124,7 @@ const ScriptCase kScripts[] = {
     {"PlainFreeMaskLimit", u"XXXX", u"", 0, 0, u"", u"abcdef", u"abcd"},
     {"PlainPasteCutToRoom", u"XXXX", u"ab", 2, 0, u"123", u"\x16", u"ab12"},
     {"PlainSlotChangesKey", u"", u"", 0, 0, u"", u"abc", u"ABC", Container::UpperCases},
-    {"PlainThroughCodePage", u"", u"", 0, 0, u"", u"\u20AC\u00E9\u03A9", u"\u20AC\u00E9?"},
+    {"PlainThroughCodePage", u"", u"", 0, 0, u"", u"\u20AC\u00E9\u03A9", u"\u20AC\u00E9\u03A9"},
     // Qt's own keys for the editing commands: Ctrl+V types the clipboard (its "/" included),
     // Ctrl+X copies and deletes by Delete, Ctrl+A selects all, Ctrl+Z and Ctrl+Y walk back and
     // forth over the edit history, one step for each paste or cut.

@@ -59,19 +59,23 @@ constexpr auto kAlt = Qt::AltModifier;
 constexpr std::optional<int16_t> kNoChar = std::nullopt;
 
 const KeyMapCase kCases[] = {
-    {"Digit", Qt::Key_5, kNone, "5", {{53, 0, 53}}},
-    {"KeypadDigit", Qt::Key_5, Qt::KeypadModifier, "5", {{53, 0, 53}}},
-    {"LowerCaseLetter", Qt::Key_A, kNone, "a", {{65, 0, 97}}},
-    {"UpperCaseLetterWithShift", Qt::Key_A, kShift, "A", {{65, 1, 65}}},
+    {"Digit", Qt::Key_5, kNone, "5", {{53, 0, 53, U'5'}}},
+    {"KeypadDigit", Qt::Key_5, Qt::KeypadModifier, "5", {{53, 0, 53, U'5'}}},
+    {"LowerCaseLetter", Qt::Key_A, kNone, "a", {{65, 0, 97, U'a'}}},
+    {"UpperCaseLetterWithShift", Qt::Key_A, kShift, "A", {{65, 1, 65, U'A'}}},
     // Caps Lock: an upper-case letter counts as shifted however it was typed.
-    {"UpperCaseLetterWithoutShift", Qt::Key_A, kNone, "A", {{65, 1, 65}}},
-    {"Comma", Qt::Key_Comma, kNone, ",", {{188, 0, 44}}},
-    {"Slash", Qt::Key_Slash, kNone, "/", {{191, 0, 47}}},
-    {"CharacterWithoutKeyCode", Qt::Key_Question, kShift, "?", {{0, 0, 63}}},
-    {"CodePageCharacter", Qt::Key_unknown, kNone, QString(QChar(0x20AC)), {{0, 0, 128}}},
-    {"OutsideCodePage", Qt::Key_unknown, kNone, QString(QChar(0x3A9)), {{0, 0, 63}}},
-    {"OutsideSixteenBits", Qt::Key_unknown, kNone, QString::fromUcs4(U"\U0001F600"), {{0, 0, 63}}},
-    {"CommittedText", 0, kNone, "ab", {{65, 0, 97}, {66, 0, 98}}},
+    {"UpperCaseLetterWithoutShift", Qt::Key_A, kNone, "A", {{65, 1, 65, U'A'}}},
+    {"Comma", Qt::Key_Comma, kNone, ",", {{188, 0, 44, U','}}},
+    {"Slash", Qt::Key_Slash, kNone, "/", {{191, 0, 47, U'/'}}},
+    {"CharacterWithoutKeyCode", Qt::Key_Question, kShift, "?", {{0, 0, 63, U'?'}}},
+    {"CodePageCharacter", Qt::Key_unknown, kNone, QString(QChar(0x20AC)), {{0, 0, 128, U'\u20AC'}}},
+    {"OutsideCodePage", Qt::Key_unknown, kNone, QString(QChar(0x3A9)), {{0, 0, 63, U'\u03A9'}}},
+    {"OutsideSixteenBits",
+     Qt::Key_unknown,
+     kNone,
+     QString::fromUcs4(U"\U0001F600"),
+     {{0, 0, 63, U'\U0001F600'}}},
+    {"CommittedText", 0, kNone, "ab", {{65, 0, 97, U'a'}, {66, 0, 98, U'b'}}},
     {"Backspace", Qt::Key_Backspace, kNone, "\b", {{8, 0, 8}}},
     {"Enter", Qt::Key_Return, kNone, "\r", {{13, 0, 13}}},
     {"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier, "\r", {{13, 0, 13}}},
@@ -88,7 +92,11 @@ const KeyMapCase kCases[] = {
     {"AltYTypesNothing", Qt::Key_Y, kAlt, "y", {{89, 4, kNoChar}}},
     {"AltVTypesNothing", Qt::Key_V, kAlt, "v", {{86, 4, kNoChar}}},
     // Ctrl and Alt together type a key's third level (AltGr) on some platforms.
-    {"ThirdLevelCharacter", Qt::Key_E, kCtrl | kAlt, QString(QChar(0x20AC)), {{0, 0, 128}}},
+    {"ThirdLevelCharacter",
+     Qt::Key_E,
+     kCtrl | kAlt,
+     QString(QChar(0x20AC)),
+     {{0, 0, 128, U'\u20AC'}}},
     {"Delete", Qt::Key_Delete, kNone, "\x7F", {{46, 0, kNoChar}}},
     {"ShiftLeft", Qt::Key_Left, kShift, "", {{37, 1, kNoChar}}},
     {"Home", Qt::Key_Home, kNone, "", {{36, 0, kNoChar}}},
@@ -126,12 +134,12 @@ TEST(KeyMapKeypad, DecimalKeyTypesTheSeparatorOfANumericBox) {
   };
   constexpr auto kKeypad = Qt::KeypadModifier;
   const Case cases[] = {
-      {"PointUnderComma", Qt::Key_Period, kKeypad, ".", QLatin1Char(','), {188, 0, 44}},
-      {"CommaUnderPoint", Qt::Key_Comma, kKeypad, ",", QLatin1Char('.'), {190, 0, 46}},
-      {"CommaUnderComma", Qt::Key_Comma, kKeypad, ",", QLatin1Char(','), {188, 0, 44}},
-      {"TextBox", Qt::Key_Period, kKeypad, ".", QChar(), {190, 0, 46}},
-      {"MainKeyboard", Qt::Key_Period, kNone, ".", QLatin1Char(','), {190, 0, 46}},
-      {"KeypadDigit", Qt::Key_5, kKeypad, "5", QLatin1Char(','), {53, 0, 53}},
+      {"PointUnderComma", Qt::Key_Period, kKeypad, ".", QLatin1Char(','), {188, 0, 44, U','}},
+      {"CommaUnderPoint", Qt::Key_Comma, kKeypad, ",", QLatin1Char('.'), {190, 0, 46, U'.'}},
+      {"CommaUnderComma", Qt::Key_Comma, kKeypad, ",", QLatin1Char(','), {188, 0, 44, U','}},
+      {"TextBox", Qt::Key_Period, kKeypad, ".", QChar(), {190, 0, 46, U'.'}},
+      {"MainKeyboard", Qt::Key_Period, kNone, ".", QLatin1Char(','), {190, 0, 46, U'.'}},
+      {"KeypadDigit", Qt::Key_5, kKeypad, "5", QLatin1Char(','), {53, 0, 53, U'5'}},
   };
   const mkvorn::box::FixedLocale locale(u",", u".");
   for (const Case& c : cases) {

@@ -48,14 +48,15 @@ class TerminalField final : public mkvorn::contract::BoxDriver {
   TerminalField& operator=(TerminalField&&) = delete;
 
   mkvorn::host::EditBox& box() override { return m_session.fields()[kField].box(); }
-  bool carries(char16_t key) const override {
+  bool carries(char32_t key) const override {
     // Enter and Tab move the focus; the Delete character is the terminal's Backspace; other
     // control codes are no keys of a field.
     return key >= u' ' && key != u'\x7F'
                ? true
-               : std::u16string_view(u"\b\x01\x03\x16\x18").find(key) != std::u16string_view::npos;
+               : std::u16string_view(u"\b\x01\x03\x16\x18").find(static_cast<char16_t>(key)) !=
+                     std::u16string_view::npos;
   }
-  void press(char16_t key, bool shift) override {
+  void press(char32_t key, bool shift) override {
     namespace contract = mkvorn::contract;
     switch (key) {
       case contract::kDel:

@@ -1,5 +1,6 @@
 // Fields and forms as the terminal shows them, worked out off-screen: the cells of a box
-// (alignment, password character, selection, scrolling) and where a form's parts go on screens of
+// (alignment, password character, selection, scrolling, characters of two cells and of none),
+// the terminal colours of a field's background, and where a form's parts go on screens of
 // several sizes.
 #include "mkvorn/hosts/terminal/field_view.h"
 
@@ -25,7 +26,8 @@ struct ViewCase {
   std::u16string_view PasswordChar;
   bool RightAligned;
   int Width;
-  /// The cells as characters, a stand-in as "?".
+  /// The cells as a terminal shows them: a stand-in as "?", a character of two cells once, a
+  /// combining character after the one it is drawn over.
   std::string_view Shown;
   /// "^" under each selected cell.
   std::string_view Selected;
@@ -57,6 +59,28 @@ constexpr ViewCase kViewCases[] = {
      u"a\xDE00\xD83D"
      u"b",
      4, 0, u"", false, 6, "a??b  ", "", 4},
+    {"C1ControlStandsIn", u"a\u0085b", 3, 0, u"", false, 5, "a?b  ", "", 3},
+    // East Asian wide characters take two cells each, in the selection and before the caret.
+    {"WideTakesTwoCells", u"Łódź 東京", 7, 0, u"", false, 12, "Łódź 東京   ", "", 9},
+    {"CaretBeforeWide", u"Łódź 東京", 6, 0, u"", false, 12, "Łódź 東京   ", "", 7},
+    {"SelectedWide", u"Łódź 東京", 5, 1, u"", false, 12, "Łódź 東京   ", "     ^^", 7},
+    {"FullWidthDigitsRightAligned", u"０１", 2, 0, u"", true, 6, " ０１ ", "", 5},
+    // A two-cell character cut by the right edge leaves a blank cell there.
+    {"WideAtEdgeLeavesBlank", u"a東京", 0, 0, u"", false, 4, "a東 ", "", 0},
+    {"WideScrollsToCaret", u"東京０１２", 5, 0, u"", false, 6, "１２  ", "", 4},
+    {"CaretOnWideShownWhole", u"東京０１２", 4, 0, u"", false, 5, "１２ ", "", 2},
+    {"PasswordHidesWidths", u"東京", 2, 0, u"*", false, 4, "**  ", "", 2},
+    // A combining character is drawn over the one before it; the caret between them stands on
+    // that cell.
+    {"CombiningJoinsCell", u"e\u0301x", 3, 0, u"", false, 4, "e\u0301x  ", "", 2},
+    {"CaretBeforeCombining", u"e\u0301x", 1, 0, u"", false, 4, "e\u0301x  ", "", 0},
+    {"CombiningAtStartStandsIn", u"\u0301a", 2, 0, u"", false, 4, "?a  ", "", 2},
+    // A variation selector belongs to the character before it but is not drawn.
+    {"SelectorNotDrawn", u"\u2764\uFE0Fx", 3, 0, u"", false, 4, "\u2764x  ", "", 2},
+    // Invisible formatting characters, and emoji of the first plane whose width terminals do
+    // not agree on, each take one stand-in cell.
+    {"FormattingStandsIn", u"a\u200B\u202Eb", 4, 0, u"", false, 6, "a??b  ", "", 4},
+    {"EmojiOfFirstPlaneStandsIn", u"\u231Ab", 2, 0, u"", false, 4, "?b  ", "", 2},
 };
 
 class ViewFieldTest : public testing::TestWithParam<ViewCase> {
@@ -78,10 +102,14 @@ TEST_P(ViewFieldTest, ShowsCells) {
   std::u16string shown;
   std::string selected;
   for (const FieldCell& cell : view.Cells) {
-    shown.push_back(cell.StandIn ? u'?' : static_cast<char16_t>(cell.Char));
+    if (!cell.RightHalf) {
+      shown.push_back(cell.StandIn ? u'?' : static_cast<char16_t>(cell.Char));
+      shown.append(cell.Combining.begin(), cell.Combining.end());
+    }
     selected.push_back(cell.Selected ? '^' : ' ');
   }
   selected.erase(selected.find_last_not_of(' ') + 1);
+  EXPECT_EQ(view.Cells.size(), static_cast<size_t>(c.Width));
   EXPECT_EQ(mkvorn::toUtf8(shown), c.Shown);
   EXPECT_EQ(selected, c.Selected);
   EXPECT_EQ(view.Caret, c.Caret);
@@ -122,6 +150,14 @@ TEST_F(ViewFieldTest, ClickedCellGivesTextPosition) {
       {u"a\U0001F600b", 0, false, 6, 2, 3},       // after a pair: two positions on
       {u"a\U0001F600b", 0, false, 6, 5, 4},       // past the end
       {u"\U0001F600\U0001F601\U0001F602\U0001F603", 8, false, 3, 0, 4},  // scrolled pairs
+      {u"Łódź 東京", 0, false, 12, 4, 4},  // on the blank before the wide characters
+      {u"Łódź 東京", 0, false, 12, 5, 5},  // on the left half of 東: before it
+      {u"Łódź 東京", 0, false, 12, 6, 6},  // on its right half: after it
+      {u"Łódź 東京", 0, false, 12, 7, 6},  // on the left half of 京
+      {u"Łódź 東京", 0, false, 12, 8, 7},  // on the right half of 京: the end
+      {u"Łódź 東京", 0, false, 12, 9, 7},  // past the end
+      {u"a東京", 0, false, 4, 3, 2},       // on the blank edge cell: before the hidden 京
+      {u"e\u0301x", 0, false, 4, 1, 2},    // after a combining character
   };
   for (const Click& click : kClicks) {
     SCOPED_TRACE(mkvorn::toUtf8(click.Text) + " cell " + std::to_string(click.Cell));
@@ -130,6 +166,45 @@ TEST_F(ViewFieldTest, ClickedCellGivesTextPosition) {
     const FieldView view = viewField(m_box, click.RightAligned, click.Width);
     EXPECT_EQ(textPositionAt(view, click.Cell, static_cast<int32_t>(click.Text.size())),
               click.Position);
+  }
+}
+
+// A field's background on terminals of 256, 16 and 8 colours and on one without colour, with
+// black or white text, whichever reads better on it.
+TEST(FieldColoursTest, NearestTerminalColour) {
+  constexpr auto rgb = [](uint32_t red, uint32_t green, uint32_t blue) {
+    return host::Colour{red | (green << 8U) | (blue << 16U)};
+  };
+  struct ColourCase {
+    std::string_view Name;
+    host::Colour BackColor;
+    int ColourCount;
+    int Background;
+    int Foreground;
+  };
+  const ColourCase kCases[] = {
+      {"red, the cube's own", rgb(255, 0, 0), 256, 196, 16},
+      {"white", rgb(255, 255, 255), 256, 231, 16},
+      {"black", rgb(0, 0, 0), 256, 16, 231},
+      {"pale yellow to the cube's nearest", rgb(255, 255, 225), 256, 230, 16},
+      {"grey to the greys", rgb(128, 128, 128), 256, 244, 16},
+      {"navy, with white text", rgb(0, 0, 128), 256, 18, 231},
+      {"orange", rgb(255, 165, 0), 256, 214, 16},
+      {"red on 16 colours", rgb(255, 0, 0), 16, 9, 0},
+      {"dark grey on 16 colours", rgb(32, 32, 32), 16, 0, 15},
+      {"red on 8 colours, with white text", rgb(255, 0, 0), 8, 1, 7},
+      {"pale yellow on 8 colours", rgb(255, 255, 225), 8, 7, 0},
+      {"teal on 8 colours", rgb(0, 128, 128), 8, 6, 0},
+      {"without colour", rgb(255, 0, 0), 0, -1, -1},
+      {"two colours", rgb(255, 0, 0), 2, -1, -1},
+      {"window background", host::kWindowBackground, 256, -1, -1},
+      {"another system colour", host::Colour{0x8000000FU}, 16, -1, -1},
+  };
+  for (const ColourCase& c : kCases) {
+    SCOPED_TRACE(c.Name);
+    const CellColours colours = fieldColours(c.BackColor, c.ColourCount);
+    EXPECT_EQ(colours.Background, c.Background);
+    EXPECT_EQ(colours.Foreground, c.Foreground);
   }
 }
 

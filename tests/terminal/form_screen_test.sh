@@ -322,12 +322,62 @@ case "$scenario" in
     tmux_ paste-buffer -p -b form -t form
     wait_for_line "$(field_line 4)" $'  Password         [a\uFFFDb         ]'
     wait_for_line "$status_line" $'Password: Text "a\U0001F600b"  GetText "a\U0001F600b"'
-    # Typed, it has no code in the key's code page: one character, as for any such key.
+    # Typed, it is one keystroke that keeps the character whole.
     keys $'\U0001F600' c
-    wait_for_line "$(field_line 4)" $'  Password         [a\uFFFDb?c       ]'
+    wait_for_line "$(field_line 4)" $'  Password         [a\uFFFDb\uFFFDc       ]'
+    wait_for_line "$status_line" $'Password: Text "a\U0001F600b\U0001F600c"  GetText "a\U0001F600b\U0001F600c"'
     keys Escape
     wait_for "Quit without saving? (y/n)"
     keys y
+    expect_exit 0
+    ;;
+
+  wide)
+    # East Asian wide characters take two cells each, so the brackets stay in place.
+    sed -i 's/"PasswordChar": "\*"/"PasswordChar": ""/' "$form"
+    start_form
+    keys BTab
+    wait_for_line "$status_line" 'Password: Text ""  GetText ""'
+    keys a 東 京 ０ １ ２ ３
+    wait_for_line "$status_line" 'Password: Text "a東京０１２３"  GetText "a東京０１２３"'
+    # Too wide for the field: it scrolls to the caret after the text.
+    wait_for_line "$(field_line 4)" '  Password         [京０１２３  ]'
+    # From the start: the "３" that the field's edge would cut leaves a blank cell.
+    keys Home
+    wait_for_line "$(field_line 4)" '  Password         [a東京０１２ ]'
+    # A click on the right half of "東" puts the caret after it.
+    column=$((20 + 2))
+    row=$(($(field_line 4) - 1))
+    down=$(printf '1b 5b 4d 20 %x %x' $((column + 33)) $((row + 33)))
+    up=$(printf '1b 5b 4d 23 %x %x' $((column + 33)) $((row + 33)))
+    # shellcheck disable=SC2086
+    keys -H $down $up
+    wait_for "Click"
+    keys x
+    wait_for_line "$status_line" 'Password: Text "a東x京０１２３"  GetText "a東x京０１２３"'
+    keys Escape
+    wait_for "Quit without saving? (y/n)"
+    keys y
+    expect_exit 0
+    ;;
+
+  colour)
+    # A field's BackColor in the terminal's nearest colour, with text that reads on it (navy
+    # under white text); the fields without one keep the terminal's own colours.
+    sed -i '/"name": "OrderDate"/,/"BackColor"/ s/"BackColor": "[^"]*"/"BackColor": "#000080"/' "$form"
+    start_form
+    date=$(tmux_ capture-pane -p -e -t form | sed -n "$(field_line 0)p")
+    phone=$(tmux_ capture-pane -p -e -t form | sed -n "$(field_line 1)p")
+    if [[ $term == tmux-256color ]]; then
+      navy=$'\e[38;5;231m\e[48;5;18m'  # the cube's white on its 000087
+    else
+      navy=$'\e[37m\e[44m'  # white on blue
+    fi
+    grep -qF "${navy}05/03/2024" <<<"$date" ||
+      fail "the date is not white on navy: $(cat -v <<<"$date")"
+    grep -qE $'\e\\[(4[0-7]|48;5;[0-9]+)m' <<<"$phone" &&
+      fail "the telephone has a background colour: $(cat -v <<<"$phone")"
+    keys Escape
     expect_exit 0
     ;;
 

@@ -15,11 +15,10 @@ namespace mkvorn::editing {
 
 namespace {
 
-constexpr std::u16string_view kInputPosition = u"_";
-
 /// Whether 1-based `pos` of the template is an input position.
 bool isInputPosition(const mask::Control& ctl, int64_t pos) {
-  return mask::charAt(ctl.Template, pos) == kInputPosition;
+  return pos >= 1 &&
+         mask::IsInputPosition(ctl.Template, ctl.MappedMask, static_cast<size_t>(pos - 1));
 }
 
 /// Puts `ch` at 1-based `pos` of EditBuffer. A buffer shorter than `pos` (the box was given a
@@ -78,6 +77,23 @@ void deleteKey(mask::Control& ctl, bool backward) {
   }
 }
 
+/// The character that `KeyAscii` puts at 1-based input position `p`, 0 for none. Digit and
+/// letter positions take the ASCII character the code names. A position that takes any character
+/// takes the character the user typed whole, also where the code page has no code for it (the
+/// box tells it); one position holds one UTF-16 unit, so a character beyond U+FFFF is refused.
+char16_t typedChar(const mask::Control& ctl, int64_t p, int16_t KeyAscii) {
+  if (mask::MaskCharClass(ctl.MappedMask, p) == mask::ClassAny) {
+    const char32_t typed = ctl.txtText.typedChar(KeyAscii);
+    if (typed > 0xFFFF) {
+      return 0;
+    }
+    if (typed != 0) {
+      return static_cast<char16_t>(typed);
+    }
+  }
+  return ctl.LocaleService.charFromCode(KeyAscii);
+}
+
 /// A character typed into the form: it goes into the first input position at or after the caret,
 /// once the selection's input positions are blank again. Past the last input position, or where
 /// the mask refuses it, nothing changes.
@@ -91,9 +107,13 @@ void typeChar(mask::Control& ctl, int16_t KeyAscii) {
   if (p > mask::len(ctl.Template) || !mask::AcceptsKey(ctl.MappedMask, p, KeyAscii)) {
     return;
   }
+  const char16_t ch = typedChar(ctl, p, KeyAscii);
+  if (ch == 0) {
+    return;
+  }
   box.readText(ctl.EditBuffer);
   blankInputs(ctl, s + 1, s + box.selLength());
-  putAt(ctl, p, ctl.LocaleService.charFromCode(KeyAscii));
+  putAt(ctl, p, ch);
   showEdit(ctl, p);
 }
 

@@ -66,6 +66,11 @@ class EditBox {
   /// a whole Delete keystroke; an unmasked box pastes and cuts as its own edit. Hosts whose boxes
   /// cannot do so may ignore this.
   virtual void setMasked(bool /*masked*/) {}
+  /// During a key-press notification: the character the user typed, whole, when `KeyAscii` is
+  /// still the code the box sent for it (no receiver changed it). A character the code page
+  /// lacks arrives as code 63 ("?"); this is how a handler finds what it was. 0 when the box sent
+  /// no character or `KeyAscii` is another code; hosts that know only codes keep this default.
+  virtual char32_t typedChar(int16_t /*KeyAscii*/) const { return 0; }
 
   virtual FontRef font() const = 0;
   virtual void setFont(FontRef font) = 0;

@@ -39,4 +39,12 @@ class Locale {
 /// mask. The command line and form files accept the same separators.
 bool isSeparatorChar(char16_t ch);
 
+/// Whether `ch` is a character that text may hold as typed: U+0020 and up, except the control
+/// characters U+007F to U+009F, the surrogates (halves of characters beyond U+FFFF) and what
+/// lies past U+10FFFF.
+constexpr bool isTypableChar(char32_t ch) {
+  return ch >= 0x20 && !(ch >= 0x7F && ch <= 0x9F) && !(ch >= 0xD800 && ch <= 0xDFFF) &&
+         ch <= 0x10FFFF;
+}
+
 }  // namespace mkvorn::host

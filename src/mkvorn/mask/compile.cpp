@@ -182,7 +182,8 @@ bool AcceptsKey(std::u16string_view mask, int64_t pos, int16_t KeyAscii) {
     case ClassLetter:
       return (KeyAscii >= 65 && KeyAscii <= 90) || (KeyAscii >= 97 && KeyAscii <= 122);
     case ClassAny:
-      return KeyAscii >= 32 && KeyAscii <= 255 && KeyAscii != 127;
+      // Negative codes are the double-byte characters of a code page.
+      return KeyAscii < 0 || (KeyAscii >= 32 && KeyAscii <= 255 && KeyAscii != 127);
   }
   return false;
 }

@@ -1,6 +1,7 @@
 #include "mkvorn/mask/value.h"
 
 #include "mkvorn/host/error.h"
+#include "mkvorn/host/locale.h"
 #include "mkvorn/mask/compile.h"
 #include "mkvorn/mask/number_format.h"
 #include "mkvorn/mask/state.h"
@@ -72,7 +73,7 @@ std::u16string fromRawForm(const Control& ctl, std::u16string_view raw) {
   std::u16string filled = ctl.Template;
   size_t next = 0;
   for (size_t i = 0; i < filled.size() && next < raw.size(); ++i) {
-    if (ctl.Template[i] == u'_') {
+    if (IsInputPosition(ctl.Template, ctl.MappedMask, i)) {
       const char16_t ch = raw[next++];
       filled[i] = ch == u' ' ? u'_' : ch;
     }
@@ -86,11 +87,13 @@ bool fitsInput(const Control& ctl, size_t i, char16_t ch) {
   if (ch == u'_' || ch == u' ') {
     return true;
   }
-  const int16_t code = ctl.LocaleService.codeFromChar(ch);
-  if (code == u'?' && ch != u'?') {
-    return false;  // Outside the code page.
+  const int64_t pos = static_cast<int64_t>(i) + 1;
+  if (MaskCharClass(ctl.MappedMask, pos) == ClassAny) {
+    // Any character that text may hold, in the code page or not.
+    return host::isTypableChar(ch);
   }
-  return AcceptsKey(ctl.MappedMask, static_cast<int64_t>(i) + 1, code);
+  // Digit and letter positions hold ASCII digits and letters alone.
+  return ch < 0x80 && AcceptsKey(ctl.MappedMask, pos, static_cast<int16_t>(ch));
 }
 
 // The display form of a character mask: the template's literals where it has them, an input
@@ -101,7 +104,8 @@ bool isDisplayForm(const Control& ctl, std::u16string_view value) {
     return false;
   }
   for (size_t i = 0; i < value.size(); ++i) {
-    if (tmpl[i] == u'_' ? !fitsInput(ctl, i, value[i]) : value[i] != tmpl[i]) {
+    if (IsInputPosition(tmpl, ctl.MappedMask, i) ? !fitsInput(ctl, i, value[i])
+                                                 : value[i] != tmpl[i]) {
       return false;
     }
   }
@@ -114,7 +118,7 @@ bool isRawForm(const Control& ctl, std::u16string_view value) {
   const std::u16string& tmpl = ctl.Template;
   size_t next = 0;
   for (size_t i = 0; i < tmpl.size() && next < value.size(); ++i) {
-    if (tmpl[i] == u'_' && !fitsInput(ctl, i, value[next++])) {
+    if (IsInputPosition(tmpl, ctl.MappedMask, i) && !fitsInput(ctl, i, value[next++])) {
       return false;
     }
   }
@@ -157,7 +161,7 @@ void setMaskedText(Control& ctl, std::u16string_view sText) {
     std::u16string filled = ctl.Template;
     const size_t count = std::min(sText.size(), filled.size());
     for (size_t i = 0; i < count; ++i) {
-      if (ctl.Template[i] == u'_' && sText[i] != u' ') {
+      if (IsInputPosition(ctl.Template, ctl.MappedMask, i) && sText[i] != u' ') {
         filled[i] = sText[i];
       }
     }
@@ -249,7 +253,7 @@ std::u16string GetText(const Control& ctl) {
   raw.reserve(ctl.Template.size());
   const size_t count = std::min(shown.size(), ctl.Template.size());
   for (size_t i = 0; i < count; ++i) {
-    if (ctl.Template[i] == u'_') {
+    if (IsInputPosition(ctl.Template, ctl.MappedMask, i)) {
       raw.push_back(shown[i] == u'_' ? u' ' : shown[i]);
     }
   }
@@ -358,7 +362,8 @@ bool isComplete(const Control& ctl) {
   }
   const std::u16string shown = ctl.txtText.text();
   for (size_t i = 0; i < ctl.Template.size(); ++i) {
-    if (ctl.Template[i] == u'_' && (i >= shown.size() || shown[i] == u'_')) {
+    if (IsInputPosition(ctl.Template, ctl.MappedMask, i) &&
+        (i >= shown.size() || shown[i] == u'_')) {
       return false;
     }
   }
