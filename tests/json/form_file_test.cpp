@@ -92,6 +92,15 @@ const RoundTripCase kRoundTripCases[] = {
        c.Text(u"s\u00e9cr\u20act");
        c.PasswordChar(u"*");
      }},
+    // Text of every script is kept whole, in plain entry (beyond U+FFFF too) and in positions
+    // of any character.
+    {"EveryScriptPlain",
+     [](maskVorn& c) { c.Text(u"\u0141\u00F3d\u017A \u6771\u4EAC\U0001F600"); }},
+    {"EveryScriptMasked",
+     [](maskVorn& c) {
+       c.Mask(u"XX-XX");
+       c.Text(u"\u0141\u6771-\u00E9\u03A9");
+     }},
     {"Untouched", [](maskVorn&) {}},
 };
 
@@ -121,6 +130,11 @@ TEST_P(FormRoundTripTest, EverySettingThroughFile) {
   const maskVorn& a = original.control();
   const maskVorn& b = copy.control();
   if (a.PasswordChar().empty()) {
+    if (c.Name.starts_with("EveryScript")) {
+      // Taken whole from code: nothing became "?" or stayed blank.
+      EXPECT_FALSE(a.Text().empty());
+      EXPECT_EQ(toUtf8(a.Text()).find_first_of("?_"), std::string::npos);
+    }
     EXPECT_EQ(toUtf8(b.Text()), toUtf8(a.Text()));
     EXPECT_EQ(toUtf8(b.GetText()), toUtf8(a.GetText()));
   } else {
