@@ -59,7 +59,7 @@ fuzz:
 	  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g" \
 	  -DMKVORN_WITH_QT=OFF -DMKVORN_WITH_TERMINAL=OFF -DMKVORN_WITH_ICU=OFF \
 	  -DMKVORN_BUILD_TOOLS=OFF -DMKVORN_BUILD_EXAMPLES=OFF -DMKVORN_BUILD_TESTS=OFF \
-	  -DMKVORN_BUILD_BENCH=OFF \
+	  -DMKVORN_BUILD_BENCH=OFF -DMKVORN_WITH_AUTOMATION=OFF \
 	  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" >/dev/null
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZERS)

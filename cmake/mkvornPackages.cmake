@@ -4,7 +4,8 @@
 #               toolbox bitmap (share/mkvorn)
 #   mkvorn-dev  headers, the static libraries of the core and of the hosts without Qt, the CMake
 #               package and mkvorn.pc
-#   mkvorn-qt   the Qt widget (library, headers, CMake component) and the Designer plugin
+#   mkvorn-qt   the Qt widget (library, headers, CMake component), the Designer plugin and the
+#               QML module Mkvorn (its plugin and qmldir, in Qt's QML directory)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME mkvorn)
 set(CPACK_PACKAGE_VENDOR "mkvorn")
@@ -22,7 +23,7 @@ set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
 set(CPACK_COMPONENT_DEV_DESCRIPTION
   "The masked edit control: headers, static libraries, CMake package and pkg-config file.")
 set(CPACK_COMPONENT_QT_DESCRIPTION
-  "The masked edit control in Qt Widgets: the widget and its Qt Designer plugin.")
+  "The masked edit control in Qt: the widget, its Qt Designer plugin and the QML module Mkvorn.")
 
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME mkvorn)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION utils)
@@ -38,5 +39,7 @@ set(CPACK_DEBIAN_DEV_PACKAGE_SUGGESTS "libicu-dev, nlohmann-json3-dev, libncurse
 set(CPACK_DEBIAN_QT_PACKAGE_NAME mkvorn-qt)
 set(CPACK_DEBIAN_QT_PACKAGE_DEPENDS "mkvorn-dev (= ${PROJECT_VERSION}), qt6-base-dev")
 set(CPACK_DEBIAN_QT_PACKAGE_SHLIBDEPS ON)
+# The QML field shows its text with a TextField of Qt Quick Controls, which QML loads at run time.
+set(CPACK_DEBIAN_QT_PACKAGE_RECOMMENDS "qml6-module-qtquick-controls, qml6-module-qtquick-templates")
 
 include(CPack)

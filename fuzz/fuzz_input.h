@@ -30,11 +30,13 @@ class FuzzInput {
   /// A small number from 0 to `limit` - 1, biased to small values by its byte.
   int32_t below(int32_t limit) { return limit <= 0 ? 0 : byte() % limit; }
 
-  /// One character: most bytes pick from the characters masks and numbers are made of; the
-  /// rest give any UTF-16 code unit (lone surrogates included).
+  /// One character: most bytes pick from the characters masks and numbers are made of (digits
+  /// of other scripts and characters outside any one code page among them); the rest give any
+  /// UTF-16 code unit (lone surrogates included).
   char16_t character() {
     static constexpr std::u16string_view kAlphabet =
-        u"0123456789#Z?Xx,. _/-()Aaz\u00A0\u202F'\u2019\u20AC\u00E9\r\n\t";
+        u"0123456789#Z?Xx,. _/-()Aaz\u00A0\u202F'\u2019\u20AC\u00E9\r\n\t"
+        u"\uFF13\u0663\u0967\u6771\u03A9\uFF0C\uFF0E";
     const uint8_t b = byte();
     if (b < 0xF0) {
       return kAlphabet[b % kAlphabet.size()];

@@ -9,6 +9,7 @@
 #include "mkvorn/host/events.h"
 #include "mkvorn/host/utf.h"
 #include "mkvorn/hosts/reference/instance.h"
+#include "mkvorn/mask/compile.h"
 #include "mkvorn/mask/state.h"
 #include "mkvorn/mask/text.h"
 
@@ -20,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fuzz_input.h"
@@ -46,6 +48,8 @@ struct SeenKeystroke {
   int32_t SelLength = 0;
   int16_t KeyCode = 0;
   std::optional<int16_t> KeyAscii;
+  // The character typed, as the box told it for the code the container left (0: none).
+  char32_t Typed = 0;
   // Change events of this keystroke itself, and of the keystrokes nested in it (a paste types
   // each character as a keystroke of its own, a cut deletes with a Delete keystroke).
   int Changes = 0;
@@ -104,6 +108,7 @@ class Container final : public mkvorn::host::EventSink {
     }
     if (!m_open.empty()) {
       m_open.back().KeyAscii = KeyAscii;
+      m_open.back().Typed = m_instance.activeBox().typedChar(KeyAscii);
     }
   }
   void KeyUp(int16_t& /*KeyCode*/, int16_t& /*Shift*/) override {
@@ -157,7 +162,7 @@ bool hasShape(Instance& instance) {
   }
   size_t inputs = 0;
   for (size_t i = 0; i < shown.size(); ++i) {
-    if (state.Template[i] == u'_') {
+    if (mkvorn::mask::isInputPosition(state.Template, state.MappedMask, i)) {
       ++inputs;
     } else if (shown[i] != state.Template[i]) {
       return false;
@@ -200,7 +205,7 @@ class KeystrokeCheck {
       checkDigitAtCaret(static_cast<char16_t>(code));
     }
     if (form && oneKey && typesIntoForm(code) && accepted()) {
-      checkCharacterAtCaret(m_instance.host().LocaleService.charFromCode(code));
+      checkCharacterAtCaret(typedAtCaret(code));
     }
     if (form && !m_key.HistoryKey) {
       // A deletion of the whole text brings back the empty form before anything else happens.
@@ -314,6 +319,24 @@ class KeystrokeCheck {
            "typed digit is not right before the caret");
   }
 
+  // Whether 0-based `i` of the form is an input position (a "_" that the mask holds is none).
+  bool isInput(size_t i) const {
+    return mkvorn::mask::isInputPosition(m_state.Template, m_state.MappedMask, i);
+  }
+
+  // What a typed character puts into the form: a position of any character takes the character
+  // typed whole, every other position the ASCII character its code names.
+  char16_t typedAtCaret(int16_t code) const {
+    const auto caret = static_cast<size_t>(m_selStart);
+    const bool any = caret >= 1 &&
+                     mkvorn::mask::MaskCharClass(m_state.MappedMask, static_cast<int64_t>(caret)) ==
+                         mkvorn::mask::ClassAny;
+    if (any && m_key.Typed != 0 && m_key.Typed <= 0xFFFF) {
+      return static_cast<char16_t>(m_key.Typed);
+    }
+    return m_instance.host().LocaleService.charFromCode(code);
+  }
+
   // An accepted character in a form stands at the first input position at or after the start of
   // the selection, and the caret right after it.
   void checkCharacterAtCaret(char16_t typed) const {
@@ -322,10 +345,10 @@ class KeystrokeCheck {
     const auto start = static_cast<size_t>(m_key.SelStart);
     expect(caret > start && caret <= form.size() && caret <= m_after.size(),
            "caret of a typed character is not past the selection's start within the form");
-    expect(form[caret - 1] == u'_', "typed character went to a literal position");
+    expect(isInput(caret - 1), "typed character went to a literal position");
     expect(m_after[caret - 1] == typed, "typed character is not right before the caret");
     for (size_t i = start; i + 1 < caret; ++i) {
-      expect(form[i] != u'_', "typed character passed over an input position");
+      expect(!isInput(i), "typed character passed over an input position");
     }
   }
 
@@ -339,7 +362,10 @@ class KeystrokeCheck {
     if (m_key.Before.size() <= form.size()) {
       expect(m_after.size() <= form.size(), "text grew past the form");
     }
-    const size_t lastInput = form.rfind(u'_');
+    size_t lastInput = std::u16string::npos;
+    for (size_t i = 0; i < form.size(); ++i) {
+      lastInput = isInput(i) ? i : lastInput;
+    }
     for (size_t i = lastInput == std::u16string::npos ? 0 : lastInput + 1; i < m_after.size();
          ++i) {
       const bool kept =
@@ -496,6 +522,17 @@ void userAction(FuzzInput& in, Instance& instance, Container& container) {
   }
 }
 
+// Runs `write`, a property write that the input may make fail: the control may refuse the value
+// with error 380 and nothing else, and a refused value changes nothing.
+template <class Write>
+void refusedOrDone(Write&& write) {
+  try {
+    std::forward<Write>(write)();
+  } catch (const mkvorn::Error& error) {
+    require(error.number() == mkvorn::kErrInvalidPropertyValue);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -505,70 +542,52 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Container container(instance);
   instance.host().UserControl.recorder().connect(&container);
 
-  try {
-    instance->Mask(in.text(24));
-    if (in.byte() % 4 == 0) {
-      instance->SetText(in.text(24));
-    }
-  } catch (const mkvorn::Error&) {
-    return 0;  // a mask the control refuses (a capacity that is no number): nothing to type into
+  // A mask of at most 24 characters is far below the longest the control takes, and the box is
+  // still empty, so no capacity is read from it: nothing can refuse it.
+  instance->Mask(in.text(24));
+  if (in.byte() % 4 == 0) {
+    refusedOrDone([&] { instance->SetText(in.text(24)); });
   }
   const mkvorn::mask::State& state = instance->state();
   // A template with blanks at either end is shown trimmed, and then it has no shape to keep.
   bool shaped = !state.NumericMode && !state.Template.empty() && hasShape(instance);
   bool caretKnown = true;
-  // A refused negative SelStart stays in CaretPos, and the change handlers put the caret there
-  // after later edits: those then fail with the same error.
-  bool badCaret = false;
 
   for (int step = 0; step < 200 && !in.empty(); ++step) {
     const uint8_t what = in.byte();
     if (what < 0xF0) {
       container.startAction();
-      // The handlers raise no errors of their own.
-      if (badCaret) {
-        try {
-          userAction(in, instance, container);
-        } catch (const mkvorn::Error&) {
-          shaped = false;
-        }
-      } else {
-        userAction(in, instance, container);
-      }
+      // The handlers raise no errors of their own, and the boxes refuse no caret they put.
+      userAction(in, instance, container);
     } else {
-      try {
-        switch (what % 4) {
-          case 0:
-            instance->Locked(in.byte() % 2 == 1);
-            break;
-          case 1:
-            instance->Enabled(in.byte() % 4 != 0);
-            break;
-          case 2:
-            // CaretPos takes the property's value as it is, and a negative one is refused by
-            // the boxes after it was stored.
-            caretKnown = false;
-            try {
-              instance->SelStart(static_cast<int16_t>(static_cast<int8_t>(in.byte())));
-            } catch (const mkvorn::Error&) {
-              badCaret = true;
-            }
-            break;
-          case 3:
-            // SetText and Text leave CaretPos where the last key put it, whatever the new text's
-            // length. A text written through Text keeps a form's shape only if it has it.
-            caretKnown = false;
-            if (what == 0xFF) {
+      switch (what % 4) {
+        case 0:
+          instance->Locked(in.byte() % 2 == 1);
+          break;
+        case 1:
+          instance->Enabled(in.byte() % 4 != 0);
+          break;
+        case 2:
+          // CaretPos takes the property's value as it is, past the end of the text too; a
+          // negative one is refused, and CaretPos keeps the caret it had.
+          caretKnown = false;
+          refusedOrDone(
+              [&] { instance->SelStart(static_cast<int16_t>(static_cast<int8_t>(in.byte()))); });
+          break;
+        case 3:
+          // SetText and Text leave CaretPos where the last key put it, whatever the new text's
+          // length. A text written through Text keeps a form's shape only if it has it; a text
+          // the mask cannot show is refused and leaves the box as it was.
+          caretKnown = false;
+          if (what == 0xFF) {
+            refusedOrDone([&] {
               instance->Text(in.text(24));
               shaped = !state.NumericMode && !state.Template.empty() && hasShape(instance);
-            } else {
-              instance->SetText(in.text(24));
-            }
-            break;
-        }
-      } catch (const mkvorn::Error&) {
-        shaped = false;
-        caretKnown = false;
+            });
+          } else {
+            refusedOrDone([&] { instance->SetText(in.text(24)); });
+          }
+          break;
       }
     }
     EditBox& box = activeBox(instance);
@@ -576,11 +595,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // CaretPos is never negative. In a character mask it lies at most one past the end of the
     // template; in a numeric display it may lie past the end when a key removed separators,
     // and the box then puts the caret at the end.
-    if (caretKnown) {
-      require(state.CaretPos >= 0);
-      if (shaped) {
-        require(static_cast<size_t>(state.CaretPos) <= state.Template.size() + 1);
-      }
+    require(state.CaretPos >= 0);
+    if (caretKnown && shaped) {
+      require(static_cast<size_t>(state.CaretPos) <= state.Template.size() + 1);
     }
     if (shaped) {
       require(hasShape(instance));

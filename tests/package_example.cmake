@@ -7,6 +7,7 @@
 #   BUILD_TYPE, CXX_COMPILER, CXX_FLAGS, LINKER_FLAGS: as the project was built
 #   PROGRAM       the example's program             HIDDEN      packages the example builds without
 #   WITH_QT       whether the build has the Qt host
+#   WITH_AUTOMATION  whether it has the control library (MKVORN_WITH_AUTOMATION)
 #   TOOL_WITH_QT  whether its mkvorn tool links Qt (play --host qt), which the packages leave out
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(packages "${WORK_DIR}/packages")
@@ -56,8 +57,11 @@ endforeach()
 
 # What goes where: programs and data in the runtime, everything to build with in -dev, all of Qt
 # in -qt.
-foreach(path IN ITEMS ./usr/bin/mkvorn ./usr/share/mkvorn/forms/order.json
-    ./usr/share/mkvorn/mask_vorn_toolbox.bmp libmkVorn.so)
+set(runtime_paths ./usr/bin/mkvorn ./usr/share/mkvorn/forms/order.json)
+if(WITH_AUTOMATION)
+  list(APPEND runtime_paths ./usr/share/mkvorn/mask_vorn_toolbox.bmp libmkVorn.so)
+endif()
+foreach(path IN LISTS runtime_paths)
   string(FIND "${contents_mkvorn}" "${path}" at)
   expect("NOT at EQUAL -1" "the runtime package lacks ${path}:\n${contents_mkvorn}")
 endforeach()
@@ -117,11 +121,12 @@ step(${CXX_COMPILER} -std=c++20 ${cxx_flags} ${sources} ${flags} ${linker_flags}
 step("${program}")
 
 # The unpacked control library registers the toolbox bitmap from the data directory.
-set(registry "${WORK_DIR}/registry")
-file(MAKE_DIRECTORY "${registry}")
-file(GLOB library "${root}/usr/lib/libmkVorn.so.*.*" "${root}/usr/lib/*/libmkVorn.so.*.*")
-expect(library "no libmkVorn.so in ${root}")
-file(WRITE "${WORK_DIR}/register.cpp" [=[
+if(WITH_AUTOMATION)
+  set(registry "${WORK_DIR}/registry")
+  file(MAKE_DIRECTORY "${registry}")
+  file(GLOB library "${root}/usr/lib/libmkVorn.so.*.*" "${root}/usr/lib/*/libmkVorn.so.*.*")
+  expect(library "no libmkVorn.so in ${root}")
+  file(WRITE "${WORK_DIR}/register.cpp" [=[
 #include <dlfcn.h>
 int main(int, char** argv) {
   void* library = dlopen(argv[1], RTLD_NOW);
@@ -129,17 +134,18 @@ int main(int, char** argv) {
   return entry != nullptr && reinterpret_cast<long (*)()>(entry)() == 0 ? 0 : 1;
 }
 ]=])
-step(${CXX_COMPILER} ${cxx_flags} "${WORK_DIR}/register.cpp" ${linker_flags} -ldl
-  -o "${WORK_DIR}/register")
-step(${CMAKE_COMMAND} -E env "MKVORN_REGISTRY=${registry}" "${WORK_DIR}/register" "${library}")
-file(GLOB_RECURSE bitmap_value "${registry}/*")
-list(FILTER bitmap_value INCLUDE REGEX "/ToolboxBitmap/@$")
-expect(bitmap_value "the library registered no toolbox bitmap")
-file(READ "${bitmap_value}" bitmap)
-string(STRIP "${bitmap}" bitmap)
-expect("bitmap STREQUAL \"${root}/usr/share/mkvorn/mask_vorn_toolbox.bmp\""
-  "the toolbox bitmap is registered as ${bitmap}")
-expect("EXISTS \"${bitmap}\"" "the registered toolbox bitmap ${bitmap} is missing")
+  step(${CXX_COMPILER} ${cxx_flags} "${WORK_DIR}/register.cpp" ${linker_flags} -ldl
+    -o "${WORK_DIR}/register")
+  step(${CMAKE_COMMAND} -E env "MKVORN_REGISTRY=${registry}" "${WORK_DIR}/register" "${library}")
+  file(GLOB_RECURSE bitmap_value "${registry}/*")
+  list(FILTER bitmap_value INCLUDE REGEX "/ToolboxBitmap/@$")
+  expect(bitmap_value "the library registered no toolbox bitmap")
+  file(READ "${bitmap_value}" bitmap)
+  string(STRIP "${bitmap}" bitmap)
+  expect("bitmap STREQUAL \"${root}/usr/share/mkvorn/mask_vorn_toolbox.bmp\""
+    "the toolbox bitmap is registered as ${bitmap}")
+  expect("EXISTS \"${bitmap}\"" "the registered toolbox bitmap ${bitmap} is missing")
+endif()
 
 # A component asked for by a wrong name is named, with the names there are.
 set(probe "${WORK_DIR}/component-probe")

@@ -16,7 +16,8 @@ void addFormatCommand(CLI::App& app, int& exitCode);
 void addFormCommand(CLI::App& app, int& exitCode);
 /// `mkvorn locales`: the locale names that --locale takes.
 void addLocalesCommand(CLI::App& app, int& exitCode);
-/// `mkvorn typelib`: the control's type information (only with the automation runtime).
+/// `mkvorn typelib`: the control's type information; without the automation host it says that
+/// this build has none and fails.
 void addTypelibCommand(CLI::App& app, int& exitCode);
 
 }  // namespace mkvorn::tools

@@ -42,9 +42,8 @@ class WrappingFormatter : public CLI::Formatter {
   }
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The tool itself; main adds only the last resort.
+int run(int argc, char** argv) {
   using namespace mkvorn::tools;
   CLI::App app{"Drive and inspect the masked edit control maskVorn.", "mkvorn"};
   app.require_subcommand(1);
@@ -57,9 +56,7 @@ int main(int argc, char** argv) {
 #ifdef MKVORN_TOOL_FORM
   addFormCommand(app, exitCode);
 #endif
-#ifdef MKVORN_TOOL_TYPELIB
   addTypelibCommand(app, exitCode);
-#endif
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -75,4 +72,15 @@ int main(int argc, char** argv) {
     return kExitFailed;
   }
   return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (...) {
+    // Not even the report of an internal error could be written.
+    return mkvorn::tools::kExitFailed;
+  }
 }

@@ -24,7 +24,7 @@ namespace {
 
 /// The one character that a separator option names.
 std::u16string separatorFromArgument(const std::string& text, std::string_view option) {
-  const std::u16string sep = utf16FromArgument(text, option);
+  std::u16string sep = utf16FromArgument(text, option);
   if (sep.size() != 1 || !host::isSeparatorChar(sep[0])) {
     throw UsageError(std::string(option) +
                      " takes one printable character other than a letter, a digit, \"#\", "

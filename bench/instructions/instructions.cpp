@@ -33,6 +33,15 @@
 #    include "demo_window.h"
 #  endif
 #endif
+#ifdef MKVORN_INSTRUCTIONS_QUICK
+#  include "mkvorn/hosts/quick/mask_vorn_field.h"
+
+#  include <QQmlComponent>
+#  include <QQmlEngine>
+#  include <QQuickItem>
+#  include <QQuickWindow>
+#  include <QSGRendererInterface>
+#endif
 
 #include <array>
 #include <cstdint>
@@ -806,6 +815,83 @@ void measureDemoForm(Counter& counter) {
 #  endif
 #endif
 
+// ---------------------------------------------------------------------------------------------
+// Qt Quick
+
+#ifdef MKVORN_INSTRUCTIONS_QUICK
+/// One key pressed and released on `window`, which hands it to its focused item.
+void pressOn(QQuickWindow& window, Qt::Key key, const QString& text = {}) {
+  QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QCoreApplication::sendEvent(&window, &down);
+  QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QCoreApplication::sendEvent(&window, &up);
+}
+
+/// Digits typed into a date, after Home, into the focused text input that `qml` (one item) makes
+/// in a shown window, per digit.
+double quickTyping(Counter& counter, const char* name, const QByteArray& qml) {
+  QQmlEngine engine;
+  QQuickWindow window;
+  QQmlComponent component(&engine);
+  component.setData(qml, QUrl(QStringLiteral("qrc:/instructions.qml")));
+  std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem*>(component.create()));
+  if (item == nullptr) {
+    std::fprintf(stderr, "mkvorn_instructions: %s does not load: %s\n", name,
+                 qUtf8Printable(component.errorString()));
+    std::exit(2);
+  }
+  item->setParentItem(window.contentItem());
+  window.resize(320, 60);
+  window.show();
+  window.requestActivate();
+  QApplication::processEvents();
+  // The text input that shows the date: the field's TextField, or the TextField itself.
+  auto* field = qobject_cast<mkvorn::quick::MaskVornField*>(item.get());
+  QObject* input = field != nullptr ? field->input() : item.get();
+  constexpr int kRounds = 10;
+  constexpr std::string_view kDigits = "01022024";
+  for (int round = 0; round <= kRounds; ++round) {
+    pressOn(window, Qt::Key_Home);
+    // Each round types other digits, so that every key changes the text.
+    std::string digits(kDigits);
+    for (char& digit : digits) {
+      digit = static_cast<char>('0' + (digit - '0' + round) % 10);
+    }
+    const auto type = [&] {
+      for (const char digit : digits) {
+        pressOn(window, static_cast<Qt::Key>(Qt::Key_0 + (digit - '0')), QString(QChar(digit)));
+      }
+    };
+    if (round == 0) {
+      type();
+    } else {
+      Counter::collect(type);
+    }
+  }
+  std::fprintf(stderr, "mkvorn_instructions: %s ends showing \"%s\"\n", name,
+               qUtf8Printable(input->property("text").toString()));
+  return static_cast<double>(counter.take(name)) / (kRounds * static_cast<double>(kDigits.size()));
+}
+
+void measureQuickTyping(Counter& counter) {
+  const double field = quickTyping(counter, "quick-field", QByteArrayLiteral(R"qml(
+import QtQuick
+import Mkvorn
+MaskVornField { width: 300; focus: true; mask: "99/99/9999" }
+)qml"));
+  const double textField = quickTyping(counter, "quick-textfield", QByteArrayLiteral(R"qml(
+import QtQuick
+import QtQuick.Controls
+TextField { width: 300; focus: true; inputMask: "99/99/9999;_" }
+)qml"));
+  const double ratio = field / textField;
+  report("Qt Quick field, `99/99/9999`, digits into the focused field, after Home",
+         grouped(field) + " vs " + grouped(textField) +
+             " (TextField, inputMask `99/99/9999;_`): " + fixed(ratio, 2) + " x",
+         "<= 1.0 x", ratio <= 1.0);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -828,12 +914,25 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
+#  ifdef MKVORN_INSTRUCTIONS_QUICK
+  // Qt Quick draws in software on the offscreen platform, in the Basic style.
+  QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+  if (qEnvironmentVariableIsEmpty("QT_QUICK_CONTROLS_STYLE")) {
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
+  }
+#  endif
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
+#  ifdef MKVORN_INSTRUCTIONS_QUICK
+  mkvorn::quick::registerQmlTypes();
+#  endif
   measureQtTyping(counter);
   measureQtCreation(counter);
 #  ifdef MKVORN_INSTRUCTIONS_DEMO
   measureDemoForm(counter);
+#  endif
+#  ifdef MKVORN_INSTRUCTIONS_QUICK
+  measureQuickTyping(counter);
 #  endif
 #endif
   printReport();

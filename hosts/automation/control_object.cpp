@@ -2,12 +2,12 @@
 #include "mkvorn/host/utf.h"
 #include "mkvorn/hosts/automation/dispatch.h"
 #include "mkvorn/hosts/automation/events.h"
+#include "mkvorn/hosts/automation/interface_info.h"
 #include "mkvorn/hosts/automation/object.h"
 #include "mkvorn/hosts/automation/server.h"
 #include "mkvorn/hosts/automation/site_adapter.h"
 #include "mkvorn/hosts/automation/type_info.h"
 #include "mkvorn/hosts/automation/values.h"
-#include "mkvorn/shell/interface_info.h"
 #include "mkvorn/shell/mask_vorn.h"
 
 #include <string>
@@ -17,9 +17,9 @@ namespace mkvorn::automation {
 
 namespace {
 
-constexpr MkvGuid kClassId = guidOf(shell::kClassGuid);
-constexpr MkvGuid kDefaultInterfaceId = guidOf(shell::kDefaultInterfaceGuid);
-constexpr MkvGuid kEventInterfaceId = guidOf(shell::kEventInterfaceGuid);
+constexpr MkvGuid kClassId = guidOf(kClassGuid);
+constexpr MkvGuid kDefaultInterfaceId = guidOf(kDefaultInterfaceGuid);
+constexpr MkvGuid kEventInterfaceId = guidOf(kEventInterfaceGuid);
 
 // The control's events, passed to every connected sink in the order of connection. A sink
 // that fails does not stop the others: an event is a notification, the control goes on.

@@ -3,16 +3,13 @@
 #include "mkvorn/host/error.h"
 #include "mkvorn/hosts/automation/object.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
 namespace mkvorn::automation {
 
 namespace {
-
-using shell::MemberInfo;
-using shell::MemberKind;
-using shell::ValueType;
 
 template <class T>
 const T& as(const host::Variant& v) {
@@ -31,7 +28,7 @@ struct Binding {
 
 using Args = std::span<const host::Variant>;
 
-constexpr Binding kBindings[] = {
+constexpr auto kBindings = std::to_array<Binding>({
     {"Text", [](maskVorn& c) -> host::Variant { return c.Text(); },
      [](maskVorn& c, const host::Variant& v) { c.Text(as<std::u16string>(v)); }, nullptr},
     {"Mask", [](maskVorn& c) -> host::Variant { return std::u16string(c.Mask()); },
@@ -55,22 +52,25 @@ constexpr Binding kBindings[] = {
     {"ValMax", [](maskVorn& c) -> host::Variant { return c.ValMax(); },
      [](maskVorn& c, const host::Variant& v) { c.ValMax(as<double>(v)); }, nullptr},
     {"SetFocus", nullptr, nullptr,
-     [](maskVorn& c, Args) -> host::Variant {
-       c.SetFocus();
-       return {};
-     }},
+     [](maskVorn& c, Args) -> host::
+                               Variant {
+                                 c.SetFocus();
+                                 return {};
+                               }},
     {"Refresh", nullptr, nullptr,
-     [](maskVorn& c, Args) -> host::Variant {
-       c.Refresh();
-       return {};
-     }},
+     [](maskVorn& c, Args) -> host::
+                               Variant {
+                                 c.Refresh();
+                                 return {};
+                               }},
     {"GetText", nullptr, nullptr, [](maskVorn& c, Args) -> host::Variant { return c.GetText(); }},
     {"SetText", nullptr, nullptr,
-     [](maskVorn& c, Args args) -> host::Variant {
-       c.SetText(as<std::u16string>(args[0]));
-       return {};
-     }},
-};
+     [](maskVorn& c, Args args) -> host::
+                                    Variant {
+                                      c.SetText(as<std::u16string>(args[0]));
+                                      return {};
+                                    }},
+});
 
 constexpr const Binding* bindingOf(std::string_view name) {
   for (const Binding& b : kBindings) {
@@ -84,7 +84,7 @@ constexpr const Binding* bindingOf(std::string_view name) {
 // Every member of the interface has exactly the binding its kind needs, and every binding
 // belongs to a member.
 constexpr bool bindingsMatchMembers() {
-  for (const MemberInfo& m : shell::kMembers) {
+  for (const MemberInfo& m : kMembers) {
     const Binding* b = bindingOf(m.Name);
     if (b == nullptr) {
       return false;
@@ -95,7 +95,7 @@ constexpr bool bindingsMatchMembers() {
       return false;
     }
   }
-  return std::size(kBindings) == std::size(shell::kMembers);
+  return std::size(kBindings) == std::size(kMembers);
 }
 static_assert(bindingsMatchMembers(), "each member of the interface needs one binding");
 
@@ -146,7 +146,7 @@ host::Variant convertArgument(const MemberInfo& m, ValueType type, const host::V
 }  // namespace
 
 std::optional<int32_t> memberIdOfName(std::string_view name) {
-  for (const MemberInfo& m : shell::kMembers) {
+  for (const MemberInfo& m : kMembers) {
     if (equalsIgnoringCase(m.Name, name)) {
       return m.DispId;
     }
@@ -155,7 +155,7 @@ std::optional<int32_t> memberIdOfName(std::string_view name) {
 }
 
 std::optional<int32_t> eventIdOfName(std::string_view name) {
-  for (const shell::EventInfo& e : shell::kEvents) {
+  for (const EventInfo& e : kEvents) {
     if (equalsIgnoringCase(e.Name, name)) {
       return e.DispId;
     }
@@ -197,7 +197,7 @@ host::Variant invokeMember(maskVorn& control, const host::Locale& locale, int32_
   if (kind == 0 || (kind & ~kAllKinds) != 0) {
     throw CallFailure(E_INVALIDARG, "Unknown kind of call " + std::to_string(kind));
   }
-  const MemberInfo* m = shell::findMember(dispId);
+  const MemberInfo* m = findMember(dispId);
   if (m == nullptr) {
     throw CallFailure(DISP_E_MEMBERNOTFOUND,
                       "There is no member with dispatch identifier " + std::to_string(dispId));

@@ -5,8 +5,8 @@
 
 #include "mkvorn/host/locale.h"
 #include "mkvorn/host/variant.h"
+#include "mkvorn/hosts/automation/interface_info.h"
 #include "mkvorn/hosts/automation/runtime.h"
-#include "mkvorn/shell/interface_info.h"
 #include "mkvorn/shell/mask_vorn.h"
 
 #include <cstdint>
@@ -25,8 +25,7 @@ std::optional<int32_t> eventIdOfName(std::string_view name);
 
 /// `value` converted to `type` with the locale's number rules; error 13 or 6 as the conversions
 /// raise them, error 13 for a missing font.
-host::Variant convertTo(shell::ValueType type, const host::Variant& value,
-                        const host::Locale& locale);
+host::Variant convertTo(ValueType type, const host::Variant& value, const host::Locale& locale);
 
 /// Invokes member `dispId` of `control` as `kind` (MkvInvokeKind bits) with `args` in declaration
 /// order, and returns the value of a property get or of a method with a result (empty otherwise).

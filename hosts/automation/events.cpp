@@ -1,7 +1,7 @@
 #include "mkvorn/hosts/automation/events.h"
 
+#include "mkvorn/hosts/automation/interface_info.h"
 #include "mkvorn/hosts/automation/object.h"
-#include "mkvorn/shell/interface_info.h"
 
 #include <array>
 #include <initializer_list>
@@ -12,11 +12,8 @@ namespace mkvorn::automation {
 
 namespace {
 
-using shell::EventInfo;
-using shell::ValueType;
-
 constexpr const EventInfo& eventNamed(std::string_view name) {
-  for (const EventInfo& e : shell::kEvents) {
+  for (const EventInfo& e : kEvents) {
     if (e.Name == name) {
       return e;
     }
@@ -79,7 +76,7 @@ void (*raiserOf(std::string_view name))(host::EventSink&, Slots&) {
     std::string_view Name;
     void (*Raise)(host::EventSink&, Slots&);
   };
-  static constexpr Raiser kRaisers[] = {
+  static constexpr auto kRaisers = std::to_array<Raiser>({
       {"Change", [](host::EventSink& s, Slots&) { s.Change(); }},
       {"KeyDown", [](host::EventSink& s, Slots& a) { s.KeyDown(*a[0].PInt16, *a[1].PInt16); }},
       {"KeyPress", [](host::EventSink& s, Slots& a) { s.KeyPress(*a[0].PInt16); }},
@@ -98,8 +95,8 @@ void (*raiserOf(std::string_view name))(host::EventSink&, Slots&) {
        }},
       {"Click", [](host::EventSink& s, Slots&) { s.Click(); }},
       {"DblClick", [](host::EventSink& s, Slots&) { s.DblClick(); }},
-  };
-  static_assert(std::size(kRaisers) == std::size(shell::kEvents), "one raiser per event");
+  });
+  static_assert(std::size(kRaisers) == std::size(kEvents), "one raiser per event");
   for (const Raiser& r : kRaisers) {
     if (r.Name == name) {
       return r.Raise;
@@ -115,33 +112,33 @@ void EventForwarder::Change() {
 }
 
 void EventForwarder::KeyDown(int16_t& KeyCode, int16_t& Shift) {
-  MkvVariant args[] = {byRef(KeyCode), byRef(Shift)};
-  deliver(eventNamed("KeyDown").DispId, args, 2);
+  std::array args = {byRef(KeyCode), byRef(Shift)};
+  deliver(eventNamed("KeyDown").DispId, args.data(), 2);
 }
 
 void EventForwarder::KeyPress(int16_t& KeyAscii) {
-  MkvVariant args[] = {byRef(KeyAscii)};
-  deliver(eventNamed("KeyPress").DispId, args, 1);
+  std::array args = {byRef(KeyAscii)};
+  deliver(eventNamed("KeyPress").DispId, args.data(), 1);
 }
 
 void EventForwarder::KeyUp(int16_t& KeyCode, int16_t& Shift) {
-  MkvVariant args[] = {byRef(KeyCode), byRef(Shift)};
-  deliver(eventNamed("KeyUp").DispId, args, 2);
+  std::array args = {byRef(KeyCode), byRef(Shift)};
+  deliver(eventNamed("KeyUp").DispId, args.data(), 2);
 }
 
 void EventForwarder::MouseDown(int16_t& Button, int16_t& Shift, float& X, float& Y) {
-  MkvVariant args[] = {byRef(Button), byRef(Shift), byRef(X), byRef(Y)};
-  deliver(eventNamed("MouseDown").DispId, args, 4);
+  std::array args = {byRef(Button), byRef(Shift), byRef(X), byRef(Y)};
+  deliver(eventNamed("MouseDown").DispId, args.data(), 4);
 }
 
 void EventForwarder::MouseMove(int16_t& Button, int16_t& Shift, float& X, float& Y) {
-  MkvVariant args[] = {byRef(Button), byRef(Shift), byRef(X), byRef(Y)};
-  deliver(eventNamed("MouseMove").DispId, args, 4);
+  std::array args = {byRef(Button), byRef(Shift), byRef(X), byRef(Y)};
+  deliver(eventNamed("MouseMove").DispId, args.data(), 4);
 }
 
 void EventForwarder::MouseUp(int16_t& Button, int16_t& Shift, float& X, float& Y) {
-  MkvVariant args[] = {byRef(Button), byRef(Shift), byRef(X), byRef(Y)};
-  deliver(eventNamed("MouseUp").DispId, args, 4);
+  std::array args = {byRef(Button), byRef(Shift), byRef(X), byRef(Y)};
+  deliver(eventNamed("MouseUp").DispId, args.data(), 4);
 }
 
 void EventForwarder::Click() {
@@ -153,7 +150,7 @@ void EventForwarder::DblClick() {
 }
 
 void raiseEvent(host::EventSink& sink, int32_t dispId, MkvVariant* args, uint32_t argCount) {
-  const EventInfo* event = shell::findEvent(dispId);
+  const EventInfo* event = findEvent(dispId);
   if (event == nullptr) {
     throw CallFailure(DISP_E_MEMBERNOTFOUND,
                       "There is no event with dispatch identifier " + std::to_string(dispId));

@@ -79,7 +79,8 @@ uint32_t unknownRelease(void* self);
 /// and the index of the argument at fault.
 class CallFailure : public std::runtime_error {
  public:
-  CallFailure(MkvStatus status, std::string description, int32_t number = 0, uint32_t argIndex = 0)
+  CallFailure(MkvStatus status, const std::string& description, int32_t number = 0,
+              uint32_t argIndex = 0)
       : std::runtime_error(description), m_status(status), m_number(number), m_argIndex(argIndex) {}
 
   MkvStatus status() const { return m_status; }
@@ -135,8 +136,14 @@ class Ref {
     }
   }
   Ref(Ref&& other) noexcept : m_p(std::exchange(other.m_p, nullptr)) {}
-  Ref& operator=(Ref other) noexcept {
-    std::swap(m_p, other.m_p);
+  Ref& operator=(const Ref& other) {
+    Ref copy(other);
+    std::swap(m_p, copy.m_p);
+    return *this;
+  }
+  Ref& operator=(Ref&& other) noexcept {
+    Ref taken(std::move(other));
+    std::swap(m_p, taken.m_p);
     return *this;
   }
   ~Ref() { reset(); }

@@ -3,11 +3,12 @@
 // removes exactly what registration owns. Both hold the registry directory's lock throughout, and
 // reading a value holds it shared, so that no process ever sees or leaves another's half-done
 // work.
+#include "mkvorn/hosts/automation/interface_info.h"
 #include "mkvorn/hosts/automation/object.h"
 #include "mkvorn/hosts/automation/server.h"
 #include "mkvorn/hosts/automation/values.h"
-#include "mkvorn/shell/interface_info.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -35,19 +36,18 @@ constexpr std::string_view kDefaultValueFile = "@";
 constexpr size_t kMaxValueBytes = size_t{1024} * 1024;
 
 std::string progId() {
-  return std::string(shell::kTypeLibraryName) + "." + std::string(shell::kClassName);
+  return std::string(kTypeLibraryName) + "." + std::string(kClassName);
 }
 
 std::string typeLibraryVersion() {
-  return std::to_string(shell::kTypeLibraryVersion[0]) + "." +
-         std::to_string(shell::kTypeLibraryVersion[1]);
+  return std::to_string(kTypeLibraryVersion[0]) + "." + std::to_string(kTypeLibraryVersion[1]);
 }
 
 std::string classKey() {
-  return "CLSID/" + std::string(shell::kClassGuid);
+  return "CLSID/" + std::string(kClassGuid);
 }
 std::string typeLibKey() {
-  return "TypeLib/" + std::string(shell::kTypeLibraryGuid);
+  return "TypeLib/" + std::string(kTypeLibraryGuid);
 }
 std::string interfaceKey(std::string_view guid) {
   return "Interface/" + std::string(guid);
@@ -55,8 +55,8 @@ std::string interfaceKey(std::string_view guid) {
 
 // The keys that belong to maskVorn alone; unregistering removes each with all it holds.
 std::vector<std::string> ownedKeys() {
-  return {classKey(), progId(), typeLibKey(), interfaceKey(shell::kDefaultInterfaceGuid),
-          interfaceKey(shell::kEventInterfaceGuid)};
+  return {classKey(), progId(), typeLibKey(), interfaceKey(kDefaultInterfaceGuid),
+          interfaceKey(kEventInterfaceGuid)};
 }
 
 // Keys that other libraries share; they go only when they are left empty.
@@ -71,13 +71,13 @@ struct Record {
 };
 
 std::vector<Record> records(const LibraryFiles& files) {
-  const std::string clsid(shell::kClassGuid);
-  const std::string libid(shell::kTypeLibraryGuid);
+  const std::string clsid(kClassGuid);
+  const std::string libid(kTypeLibraryGuid);
   const std::string version = typeLibraryVersion();
-  const std::string fileVersion(shell::kVersion);
+  const std::string fileVersion(kVersion);
   const std::string lib = typeLibKey() + "/" + version;
   std::vector<Record> out = {
-      {classKey(), "", std::string(shell::kClassName)},
+      {classKey(), "", std::string(kClassName)},
       {classKey() + "/ProgID", "", progId()},
       {classKey() + "/Library", "", files.LibraryPath},
       {classKey() + "/Library", "FileVersion", fileVersion},
@@ -85,15 +85,14 @@ std::vector<Record> records(const LibraryFiles& files) {
       {classKey() + "/ToolboxBitmap", "", files.BitmapPath},
       {classKey() + "/TypeLib", "", libid},
       {classKey() + "/Version", "", version},
-      {progId(), "", std::string(shell::kClassName)},
+      {progId(), "", std::string(kClassName)},
       {progId() + "/CLSID", "", clsid},
-      {lib, "", std::string(shell::kTypeLibraryName)},
+      {lib, "", std::string(kTypeLibraryName)},
       {lib + "/Library", "", files.LibraryPath},
       {lib, "FileVersion", fileVersion},
   };
-  for (const auto& [guid, name] :
-       {std::pair{shell::kDefaultInterfaceGuid, shell::kDefaultInterfaceName},
-        std::pair{shell::kEventInterfaceGuid, shell::kEventInterfaceName}}) {
+  for (const auto& [guid, name] : {std::pair{kDefaultInterfaceGuid, kDefaultInterfaceName},
+                                   std::pair{kEventInterfaceGuid, kEventInterfaceName}}) {
     out.push_back({interfaceKey(guid), "", std::string(name)});
     out.push_back({interfaceKey(guid) + "/TypeLib", "", libid});
     out.push_back({interfaceKey(guid) + "/TypeLib", "Version", version});
@@ -208,12 +207,10 @@ bool isKeyPath(std::string_view key) {
   if (key.empty() || key.front() == '/') {
     return false;
   }
-  for (const fs::path& part : fs::path(key)) {
-    if (part == "." || part == ".." || part.empty()) {
-      return false;
-    }
-  }
-  return true;
+  const fs::path path(key);
+  return std::none_of(path.begin(), path.end(), [](const fs::path& part) {
+    return part == "." || part == ".." || part.empty();
+  });
 }
 
 // The content of a value; std::nullopt when it cannot be read or is larger than kMaxValueBytes.
@@ -282,6 +279,8 @@ class Transaction {
   explicit Transaction(Fd root) : m_root(std::move(root)) {}
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
+  Transaction(Transaction&&) = delete;
+  Transaction& operator=(Transaction&&) = delete;
   ~Transaction() {
     if (!m_committed) {
       rollBack();
@@ -364,16 +363,18 @@ class Transaction {
   }
 
   void rollBack() noexcept {
-    for (auto it = m_journal.rbegin(); it != m_journal.rend(); ++it) {
-      switch (it->What) {
+    // Latest first: a value goes before the key that holds it.
+    for (size_t i = m_journal.size(); i > 0; --i) {
+      const Entry& entry = m_journal[i - 1];
+      switch (entry.What) {
         case Change::CreatedKey:
-          ::unlinkat(it->Parent.get(), it->Name.c_str(), AT_REMOVEDIR);
+          ::unlinkat(entry.Parent.get(), entry.Name.c_str(), AT_REMOVEDIR);
           break;
         case Change::CreatedValue:
-          ::unlinkat(it->Parent.get(), it->Name.c_str(), 0);
+          ::unlinkat(entry.Parent.get(), entry.Name.c_str(), 0);
           break;
         case Change::RewroteValue:
-          replaceContent(it->Parent.get(), it->Name, it->Previous);
+          replaceContent(entry.Parent.get(), entry.Name, entry.Previous);
           break;
       }
     }
@@ -409,17 +410,14 @@ bool holdsOnlyKeysAndValues(int keyFd) {
   if (!names) {
     return false;
   }
-  for (const std::string& name : *names) {
+  return std::ranges::all_of(*names, [keyFd](const std::string& name) {
     const EntryKind kind = kindOf(keyFd, name);
     if (kind == EntryKind::Value) {
-      continue;
+      return true;
     }
     const Fd inner = kind == EntryKind::Key ? Fd(::openat(keyFd, name.c_str(), kKeyFlags)) : Fd();
-    if (!inner.valid() || !holdsOnlyKeysAndValues(inner.get())) {
-      return false;
-    }
-  }
-  return true;
+    return inner.valid() && holdsOnlyKeysAndValues(inner.get());
+  });
 }
 
 // Removes the key `name` of `parentFd` with everything in it; only keys and values are removed.

@@ -4,6 +4,10 @@
  * library exports. Everything here is plain C, so a container in any language can use it. */
 #pragma once
 
+/* Written in C for C callers: its typedefs, (void) parameter lists, C headers and the MKV_ and Mkv
+ * names are C's way, which the checks for the project's C++ would otherwise change.
+ * NOLINTBEGIN(modernize-*,readability-identifier-naming) */
+
 #include <stddef.h>
 #include <stdint.h>
 
@@ -613,3 +617,5 @@ typedef MkvStatus (*MkvDllCanUnloadNowFn)(void);
 #ifdef __cplusplus
 }
 #endif
+
+/* NOLINTEND(modernize-*,readability-identifier-naming) */

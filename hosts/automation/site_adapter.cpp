@@ -5,11 +5,14 @@
 #include "mkvorn/host/locale.h"
 #include "mkvorn/host/surface.h"
 #include "mkvorn/host/utf.h"
+#include "mkvorn/hosts/automation/box_properties.h"
 #include "mkvorn/hosts/automation/dispatch.h"
 #include "mkvorn/hosts/automation/events.h"
 #include "mkvorn/hosts/automation/type_info.h"
 #include "mkvorn/hosts/automation/values.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <string>
 
 namespace mkvorn::automation {
@@ -71,7 +74,7 @@ class BoxEventTarget final : public RefCounted {
     if (result != nullptr) {
       mkvVariantInit(result);
     }
-    BoxEventTarget& target = ownerOf<BoxEventTarget>(self);
+    auto& target = ownerOf<BoxEventTarget>(self);
     if (target.m_target == nullptr) {
       return E_UNEXPECTED;
     }
@@ -179,55 +182,34 @@ class EditBoxAdapter final : public host::EditBox {
     m_target = fresh;
   }
 
-  std::u16string text() const override { return getString(MKV_BOXPROP_TEXT); }
-  void setText(std::u16string_view text) override { setString(MKV_BOXPROP_TEXT, text); }
-  int32_t selStart() const override { return getInt32(MKV_BOXPROP_SELSTART); }
-  void setSelStart(int32_t start) override { setInt32(MKV_BOXPROP_SELSTART, start); }
-  int32_t selLength() const override { return getInt32(MKV_BOXPROP_SELLENGTH); }
-  void setSelLength(int32_t length) override { setInt32(MKV_BOXPROP_SELLENGTH, length); }
-  std::u16string selText() const override { return getString(MKV_BOXPROP_SELTEXT); }
-  int32_t maxLength() const override { return getInt32(MKV_BOXPROP_MAXLENGTH); }
-  void setMaxLength(int32_t length) override { setInt32(MKV_BOXPROP_MAXLENGTH, length); }
-  void setEnabled(bool enabled) override { setBoolean(MKV_BOXPROP_ENABLED, enabled); }
-  void setVisible(bool visible) override { setBoolean(MKV_BOXPROP_VISIBLE, visible); }
-  void setLocked(bool locked) override { setBoolean(MKV_BOXPROP_LOCKED, locked); }
+  std::u16string text() const override { return get<MKV_BOXPROP_TEXT>(); }
+  void setText(std::u16string_view text) override { set<MKV_BOXPROP_TEXT>(text); }
+  int32_t selStart() const override { return get<MKV_BOXPROP_SELSTART>(); }
+  void setSelStart(int32_t start) override { set<MKV_BOXPROP_SELSTART>(start); }
+  int32_t selLength() const override { return get<MKV_BOXPROP_SELLENGTH>(); }
+  void setSelLength(int32_t length) override { set<MKV_BOXPROP_SELLENGTH>(length); }
+  std::u16string selText() const override { return get<MKV_BOXPROP_SELTEXT>(); }
+  int32_t maxLength() const override { return get<MKV_BOXPROP_MAXLENGTH>(); }
+  void setMaxLength(int32_t length) override { set<MKV_BOXPROP_MAXLENGTH>(length); }
+  void setEnabled(bool enabled) override { set<MKV_BOXPROP_ENABLED>(enabled); }
+  void setVisible(bool visible) override { set<MKV_BOXPROP_VISIBLE>(visible); }
+  void setLocked(bool locked) override { set<MKV_BOXPROP_LOCKED>(locked); }
   void setMasked(bool masked) override {
-    MkvVariant v{};
-    v.Type = MKV_VT_BOOLEAN;
-    v.Value.Boolean = masked ? MKV_TRUE : MKV_FALSE;
-    check("Setting a box's property", [&](MkvErrorInfo* e) {
-      const MkvStatus status =
-          m_site->Vtbl->SetBoxProperty(m_site, m_box, MKV_BOXPROP_MASKED, &v, e);
-      // A container that predates the property refuses it; its boxes keep editing on their own.
-      return status == E_INVALIDARG || status == E_NOTIMPL ? S_OK : status;
-    });
+    // A container that predates the property refuses it; its boxes keep editing on their own.
+    set<MKV_BOXPROP_MASKED>(masked, {E_INVALIDARG, E_NOTIMPL});
   }
-  void setBackColor(host::Colour colour) override {
-    MkvVariant v{};
-    v.Type = MKV_VT_COLOUR;
-    v.Value.Colour = colour.Value;
-    set(MKV_BOXPROP_BACKCOLOR, v);
-  }
+  void setBackColor(host::Colour colour) override { set<MKV_BOXPROP_BACKCOLOR>(colour); }
   void setPasswordChar(std::u16string_view passwordChar) override {
-    setString(MKV_BOXPROP_PASSWORDCHAR, passwordChar);
+    set<MKV_BOXPROP_PASSWORDCHAR>(passwordChar);
   }
-  host::FontRef font() const override {
-    VariantHolder v;
-    get(MKV_BOXPROP_FONT, v.get());
-    return (*v).Type == MKV_VT_FONT ? fontFromMkv((*v).Value.Font) : nullptr;
-  }
-  void setFont(host::FontRef font) override {
-    VariantHolder v;
-    v.get()->Type = MKV_VT_FONT;
-    v.get()->Value.Font = fontToMkv(font);
-    set(MKV_BOXPROP_FONT, *v);
-  }
-  float height() const override { return getSingle(MKV_BOXPROP_HEIGHT); }
-  void setHeight(float height) override { setSingle(MKV_BOXPROP_HEIGHT, height); }
-  float width() const override { return getSingle(MKV_BOXPROP_WIDTH); }
-  void setWidth(float width) override { setSingle(MKV_BOXPROP_WIDTH, width); }
-  void setTop(float top) override { setSingle(MKV_BOXPROP_TOP, top); }
-  void setLeft(float left) override { setSingle(MKV_BOXPROP_LEFT, left); }
+  host::FontRef font() const override { return get<MKV_BOXPROP_FONT>(); }
+  void setFont(host::FontRef font) override { set<MKV_BOXPROP_FONT>(font); }
+  float height() const override { return get<MKV_BOXPROP_HEIGHT>(); }
+  void setHeight(float height) override { set<MKV_BOXPROP_HEIGHT>(height); }
+  float width() const override { return get<MKV_BOXPROP_WIDTH>(); }
+  void setWidth(float width) override { set<MKV_BOXPROP_WIDTH>(width); }
+  void setTop(float top) override { set<MKV_BOXPROP_TOP>(top); }
+  void setLeft(float left) override { set<MKV_BOXPROP_LEFT>(left); }
   void setFocus() override {
     check("Setting the focus",
           [&](MkvErrorInfo* e) { return m_site->Vtbl->SetBoxFocus(m_site, m_box, e); });
@@ -246,69 +228,29 @@ class EditBoxAdapter final : public host::EditBox {
     mkvErrorInfoClear(&error);
   }
 
-  void get(MkvBoxProperty property, MkvVariant* value) const {
+  // Reads property `Id` from the container, in the type of its row in the box table.
+  template <MkvBoxProperty Id>
+  typename BoxPropertyOf<Id>::Type get() const {
+    static_assert(BoxPropertyOf<Id>::kReadable, "the box table has no getter for this property");
+    VariantHolder value;
     check("Reading a box's property", [&](MkvErrorInfo* e) {
-      return m_site->Vtbl->GetBoxProperty(m_site, m_box, property, value, e);
+      return m_site->Vtbl->GetBoxProperty(m_site, m_box, Id, value.get(), e);
     });
+    return takeBoxValue<typename BoxPropertyOf<Id>::Type>(*value);
   }
-  void set(MkvBoxProperty property, const MkvVariant& value) {
+
+  // Writes property `Id` to the container; a refusal with one of the `ignored` statuses is
+  // taken as done.
+  template <MkvBoxProperty Id>
+  void set(BoxParam<typename BoxPropertyOf<Id>::Type> value,
+           std::initializer_list<MkvStatus> ignored = {}) {
+    static_assert(BoxPropertyOf<Id>::kWritable, "the box table has no setter for this property");
+    VariantHolder v;
+    putBoxValue(value, v.get());
     check("Setting a box's property", [&](MkvErrorInfo* e) {
-      return m_site->Vtbl->SetBoxProperty(m_site, m_box, property, &value, e);
+      const MkvStatus status = m_site->Vtbl->SetBoxProperty(m_site, m_box, Id, v.get(), e);
+      return std::find(ignored.begin(), ignored.end(), status) != ignored.end() ? S_OK : status;
     });
-  }
-  // A value of another kind than the property's is converted as a container would convert it.
-  host::Variant getValue(MkvBoxProperty property) const {
-    VariantHolder v;
-    get(property, v.get());
-    return toHostVariant(*v);
-  }
-  std::u16string getString(MkvBoxProperty property) const {
-    const host::Variant v = getValue(property);
-    if (v.type() != host::VarType::String) {
-      raiseError(kErrTypeMismatch);
-    }
-    return std::get<std::u16string>(v.storage());
-  }
-  int32_t getInt32(MkvBoxProperty property) const {
-    const host::Variant v = getValue(property);
-    if (v.type() == host::VarType::Int32) {
-      return std::get<int32_t>(v.storage());
-    }
-    if (v.type() == host::VarType::Int16) {
-      return std::get<int16_t>(v.storage());
-    }
-    raiseError(kErrTypeMismatch);
-  }
-  float getSingle(MkvBoxProperty property) const {
-    const host::Variant v = getValue(property);
-    if (v.type() != host::VarType::Double) {
-      raiseError(kErrTypeMismatch);
-    }
-    return static_cast<float>(std::get<double>(v.storage()));
-  }
-  void setString(MkvBoxProperty property, std::u16string_view text) {
-    VariantHolder v;
-    v.get()->Value.String = newString(text);
-    v.get()->Type = MKV_VT_STRING;
-    set(property, *v);
-  }
-  void setInt32(MkvBoxProperty property, int32_t value) {
-    MkvVariant v{};
-    v.Type = MKV_VT_INT32;
-    v.Value.Int32 = value;
-    set(property, v);
-  }
-  void setBoolean(MkvBoxProperty property, bool value) {
-    MkvVariant v{};
-    v.Type = MKV_VT_BOOLEAN;
-    v.Value.Boolean = value ? MKV_TRUE : MKV_FALSE;
-    set(property, v);
-  }
-  void setSingle(MkvBoxProperty property, float value) {
-    MkvVariant v{};
-    v.Type = MKV_VT_SINGLE;
-    v.Value.Single = value;
-    set(property, v);
   }
 
   MkvSite* m_site;

@@ -6,7 +6,7 @@
 
 #include "mkvorn/hosts/automation/runtime.h"
 
-#include <string>
+#include <cstdint>
 
 namespace mkvorn::automation {
 
@@ -17,13 +17,5 @@ enum class TypeIndex : uint32_t { DefaultInterface = 0, EventInterface = 1, Clas
 MkvTypeLib* newTypeLib();
 /// A new reference on one type of the library.
 MkvTypeInfo* newTypeInfo(TypeIndex index);
-
-/// The type information as readable interface-definition text.
-std::string typeLibraryText(MkvTypeLib* lib);
-/// The type information as JSON.
-std::string typeLibraryJson(MkvTypeLib* lib);
-
-/// The name of a variant kind as the type information writes it ("String", "Int16", "void").
-std::string typeName(uint16_t type);
 
 }  // namespace mkvorn::automation

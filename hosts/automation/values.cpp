@@ -4,6 +4,7 @@
 #include "mkvorn/host/utf.h"
 #include "mkvorn/hosts/automation/object.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -126,9 +127,9 @@ T deref(const MkvVariant& v, T value, T* pointer) {
 }  // namespace
 
 std::string guidText(const MkvGuid& guid) {
-  char text[MKV_GUID_TEXT_LENGTH + 1];
-  mkvGuidToString(&guid, text);
-  return text;
+  std::array<char, MKV_GUID_TEXT_LENGTH + 1> text{};
+  mkvGuidToString(&guid, text.data());
+  return text.data();
 }
 
 std::u16string_view view(MkvString s) {
@@ -431,7 +432,7 @@ MkvStatus mkvVariantCopy(MkvVariant* dest, const MkvVariant* src) {
       copy.Value.Colour = byRef ? *u.PColour : u.Colour;
       break;
     case MKV_VT_STRING: {
-      const MkvString s = byRef ? *u.PString : u.String;
+      MkvString s = byRef ? *u.PString : u.String;
       copy.Value.String = mkvStringAlloc(s, mkvStringLength(s));
       if (copy.Value.String == nullptr) {
         return E_OUTOFMEMORY;

@@ -79,6 +79,8 @@ class StringHolder {
   explicit StringHolder(MkvString s) : m_s(s) {}
   StringHolder(const StringHolder&) = delete;
   StringHolder& operator=(const StringHolder&) = delete;
+  StringHolder(StringHolder&&) = delete;
+  StringHolder& operator=(StringHolder&&) = delete;
   ~StringHolder() { mkvStringFree(m_s); }
   MkvString get() const { return m_s; }
   MkvString* put() {
@@ -97,6 +99,8 @@ class VariantHolder {
   VariantHolder() { mkvVariantInit(&m_v); }
   VariantHolder(const VariantHolder&) = delete;
   VariantHolder& operator=(const VariantHolder&) = delete;
+  VariantHolder(VariantHolder&&) = delete;
+  VariantHolder& operator=(VariantHolder&&) = delete;
   ~VariantHolder() { mkvVariantClear(&m_v); }
   MkvVariant* get() { return &m_v; }
   const MkvVariant& operator*() const { return m_v; }

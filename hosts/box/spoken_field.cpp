@@ -110,7 +110,7 @@ std::u16string characterFormat(const mask::State& state, std::u16string_view dis
 }  // namespace
 
 mask::MaskClass inputClassAt(const mask::State& state, size_t i) {
-  if (state.NumericMode || !mask::IsInputPosition(state.Template, state.MappedMask, i)) {
+  if (state.NumericMode || !mask::isInputPosition(state.Template, state.MappedMask, i)) {
     return mask::ClassLiteral;
   }
   return mask::MaskCharClass(state.MappedMask, static_cast<int64_t>(i) + 1);

@@ -30,6 +30,16 @@ constexpr std::string_view kSource = "IcuLocale";
   throw Error(kErrInvalidCall, std::string(what), std::string(kSource));
 }
 
+// ICU answers yes or no with UBool, a small integer, and takes its flags so.
+bool failed(UErrorCode status) {
+  return U_FAILURE(status) != 0;
+}
+bool isSet(UBool flag) {
+  return flag != 0;
+}
+constexpr UBool kIcuFalse = 0;
+constexpr UBool kIcuTrue = 1;
+
 // The neutral locale's own data: "." for decimals, "," for thousands, the plain code page.
 constexpr const char* kNeutralLocale = "en_US_POSIX";
 
@@ -74,15 +84,15 @@ std::u16string fromUnicode(const ::icu::UnicodeString& text) {
 ::icu::DecimalFormatSymbols symbolsFor(const ::icu::Locale& locale) {
   ::icu::Locale withDigits(locale);
   UErrorCode status = U_ZERO_ERROR;
-  if (withDigits.getKeywordValue<std::string>("numbers", status).empty() && U_SUCCESS(status)) {
+  if (withDigits.getKeywordValue<std::string>("numbers", status).empty() && !failed(status)) {
     withDigits.setKeywordValue("numbers", "latn", status);
   }
-  if (U_FAILURE(status)) {
+  if (failed(status)) {
     withDigits = locale;
   }
   status = U_ZERO_ERROR;
   ::icu::DecimalFormatSymbols symbols(withDigits, status);
-  if (U_FAILURE(status)) {
+  if (failed(status)) {
     raiseInvalidArgument(std::string("no number symbols for locale \"") + locale.getName() +
                          "\" (" + u_errorName(status) + ")");
   }
@@ -96,7 +106,7 @@ struct LanguageCodePage {
 };
 
 // Entries with a script come first so that they win over the language's usual code page.
-constexpr LanguageCodePage kCodePages[] = {
+constexpr auto kCodePages = std::to_array<LanguageCodePage>({
     {"sr", "Latn", 1250}, {"bs", "Cyrl", 1251}, {"az", "Cyrl", 1251}, {"uz", "Cyrl", 1251},
     {"zh", "Hant", 950},  {"cs", "", 1250},     {"pl", "", 1250},     {"hu", "", 1250},
     {"sk", "", 1250},     {"sl", "", 1250},     {"hr", "", 1250},     {"ro", "", 1250},
@@ -109,14 +119,14 @@ constexpr LanguageCodePage kCodePages[] = {
     {"ur", "", 1256},     {"ps", "", 1256},     {"lt", "", 1257},     {"lv", "", 1257},
     {"et", "", 1257},     {"vi", "", 1258},     {"th", "", 874},      {"ja", "", 932},
     {"zh", "", 936},      {"ko", "", 949},
-};
+});
 
 int codePageFor(const ::icu::Locale& locale) {
   // The likely script tells sr_RS (Cyrillic) from sr_Latn and zh_TW (traditional) from zh_CN.
   ::icu::Locale full(locale);
   UErrorCode status = U_ZERO_ERROR;
   full.addLikelySubtags(status);
-  if (U_FAILURE(status)) {
+  if (failed(status)) {
     full = locale;
   }
   const std::string_view language = full.getLanguage();
@@ -143,13 +153,13 @@ using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 Converter openConverter(const std::string& name) {
   UErrorCode status = U_ZERO_ERROR;
   Converter converter(ucnv_open(name.c_str(), &status));
-  if (U_FAILURE(status)) {
+  if (failed(status)) {
     return nullptr;
   }
   ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
   ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
                         &status);
-  if (U_FAILURE(status)) {
+  if (failed(status)) {
     return nullptr;
   }
   return converter;
@@ -178,7 +188,7 @@ char16_t convertCode(UConverter* converter, int16_t keyAscii) {
   UErrorCode status = U_ZERO_ERROR;
   const int32_t length = ucnv_toUChars(converter, out.data(), static_cast<int32_t>(out.size()),
                                        bytes.data(), count, &status);
-  if (U_FAILURE(status) || length != 1) {
+  if (failed(status) || length != 1) {
     return kQuestionMark;
   }
   return out[0];
@@ -193,7 +203,7 @@ int16_t convertChar(UConverter* converter, char16_t ch) {
   UErrorCode status = U_ZERO_ERROR;
   const int32_t length =
       ucnv_fromUChars(converter, out.data(), static_cast<int32_t>(out.size()), &ch, 1, &status);
-  if (U_FAILURE(status)) {
+  if (failed(status)) {
     return kNoCode;
   }
   const auto lead = static_cast<uint8_t>(out[0]);
@@ -253,7 +263,7 @@ IcuLocale::IcuLocale(std::string_view name)
   UErrorCode status = U_ZERO_ERROR;
   const ::icu::Locale valid = m_symbols.getLocale(ULOC_VALID_LOCALE, status);
   const char* language = m_locale.getLanguage();
-  if (name.find('\0') != std::string_view::npos || m_locale.isBogus() || U_FAILURE(status) ||
+  if (name.find('\0') != std::string_view::npos || isSet(m_locale.isBogus()) || failed(status) ||
       *language == '\0' || std::strcmp(valid.getLanguage(), language) != 0 ||
       !hasDataForRegion(m_locale)) {
     raiseInvalidArgument("unknown locale \"" + std::string(name.substr(0, name.find('\0'))) + "\"");
@@ -272,7 +282,7 @@ std::vector<std::string> IcuLocale::knownNames() {
   return names;
 }
 
-IcuLocale::IcuLocale(FromIcu, const ::icu::Locale& locale)
+IcuLocale::IcuLocale(FromIcu /*tag*/, const ::icu::Locale& locale)
     : m_locale(locale),
       m_symbols(symbolsFor(locale)),
       m_codePage(codePageFor(locale)),
@@ -302,7 +312,7 @@ std::u16string IcuLocale::formatNumber(double value, std::u16string_view format)
   if (found == cache.Formatters.end()) {
     UErrorCode status = U_ZERO_ERROR;
     auto formatter = std::make_unique<::icu::DecimalFormat>(toUnicode(format), m_symbols, status);
-    if (U_FAILURE(status)) {
+    if (failed(status)) {
       raiseInvalidArgument("format text rejected (" + std::string(u_errorName(status)) + ")");
     }
     // Some locales (es) group only from five digits on; every grouping pattern groups 1636 here.
@@ -322,7 +332,7 @@ std::u16string IcuLocale::formatNumber(double value, std::u16string_view format)
   ::icu::UnicodeString out;
   ::icu::FieldPosition position(::icu::FieldPosition::DONT_CARE);
   found->Format->format(value, out, position, status);
-  if (U_FAILURE(status)) {
+  if (failed(status)) {
     raiseInvalidArgument("number not formatted (" + std::string(u_errorName(status)) + ")");
   }
   return fromUnicode(out);
@@ -339,7 +349,7 @@ double IcuLocale::parseNumber(std::u16string_view text) const {
   ::icu::UnicodeString digits = toUnicode(text);
   const ::icu::UnicodeString& grouping =
       m_symbols.getConstSymbol(::icu::DecimalFormatSymbols::kGroupingSeparatorSymbol);
-  if (!grouping.isEmpty()) {
+  if (!isSet(grouping.isEmpty())) {
     digits.findAndReplace(grouping, ::icu::UnicodeString());
   }
   bool hasDigit = false;
@@ -360,11 +370,11 @@ double IcuLocale::parseNumber(std::u16string_view text) const {
     const std::lock_guard<std::mutex> lock(cache.Mutex);
     if (cache.Parser == nullptr) {
       auto parser = std::make_unique<::icu::DecimalFormat>(u"#,##0.###", m_symbols, status);
-      if (U_FAILURE(status)) {
+      if (failed(status)) {
         raiseInvalidArgument("number parser not built (" + std::string(u_errorName(status)) + ")");
       }
-      parser->setLenient(false);
-      parser->setParseNoExponent(true);
+      parser->setLenient(kIcuFalse);
+      parser->setParseNoExponent(kIcuTrue);
       cache.Parser = std::move(parser);
     }
     cache.Parser->parse(digits, result, position);
@@ -373,7 +383,7 @@ double IcuLocale::parseNumber(std::u16string_view text) const {
     raiseError(kErrTypeMismatch);
   }
   const double value = result.getDouble(status);
-  if (U_FAILURE(status) || !std::isfinite(value)) {
+  if (failed(status) || !std::isfinite(value)) {
     raiseError(kErrTypeMismatch);
   }
   return value;

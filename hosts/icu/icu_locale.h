@@ -64,7 +64,7 @@ class IcuLocale final : public host::Locale {
  private:
   // The tag keeps this apart from the public constructor, since a name converts to a locale.
   struct FromIcu {};
-  IcuLocale(FromIcu, const ::icu::Locale& locale);
+  IcuLocale(FromIcu /*tag*/, const ::icu::Locale& locale);
 
   ::icu::Locale m_locale;
   ::icu::DecimalFormatSymbols m_symbols;

@@ -6,8 +6,10 @@
 #include "mkvorn/mask/compile.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <iterator>
@@ -22,7 +24,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,19 +41,27 @@ struct KeyKind {
   Kind ValueKind;
 };
 
-constexpr KeyKind kControlKeys[] = {
-    {"Mask", Kind::String},       {"ValMin", Kind::Number},       {"ValMax", Kind::Number},
-    {"Enabled", Kind::Boolean},   {"BackColor", Kind::Colour},    {"SelStart", Kind::Integer},
-    {"SelLength", Kind::Integer}, {"PasswordChar", Kind::String}, {"Font", Kind::Font},
-    {"Text", Kind::String},       {"Locked", Kind::Boolean},
-};
+constexpr auto kControlKeys = std::to_array<KeyKind>({
+    {"Mask", Kind::String},
+    {"ValMin", Kind::Number},
+    {"ValMax", Kind::Number},
+    {"Enabled", Kind::Boolean},
+    {"BackColor", Kind::Colour},
+    {"SelStart", Kind::Integer},
+    {"SelLength", Kind::Integer},
+    {"PasswordChar", Kind::String},
+    {"Font", Kind::Font},
+    {"Text", Kind::String},
+    {"Locked", Kind::Boolean},
+});
 
 // The keys of the file's own object and of a control's; any others are kept for the save.
 constexpr std::string_view kTitleKey = "title";
 constexpr std::string_view kControlsKey = "controls";
 constexpr std::string_view kSeparatorsKey = "separators";
-constexpr std::string_view kLayoutKeys[] = {kTitleKey, kSeparatorsKey, kControlsKey};
-constexpr std::string_view kControlFields[] = {"name", "caption", "properties"};
+constexpr auto kLayoutKeys =
+    std::to_array<std::string_view>({kTitleKey, kSeparatorsKey, kControlsKey});
+constexpr auto kControlFields = std::to_array<std::string_view>({"name", "caption", "properties"});
 
 // How many of the keys left out of a form a warning names before it only counts the rest.
 constexpr size_t kNamedLeftOutKeys = 5;
@@ -62,7 +71,7 @@ constexpr size_t kQuotedBytes = 40;
 constexpr int kMaxLinkHops = 40;
 // A temporary file of a save this old is left over from a save that never finished, whatever
 // process now has the number in its name.
-constexpr time_t kStaleSeconds = 60 * 60;
+constexpr time_t kStaleSeconds = time_t{60} * 60;
 
 std::string composeReason(const std::string& control, const std::string& key,
                           const std::string& problem) {
@@ -460,9 +469,9 @@ bool isColour(const Json& value) {
 }
 
 const KeyKind* knownKey(std::string_view key) {
-  const auto* known = std::find_if(std::begin(kControlKeys), std::end(kControlKeys),
-                                   [key](const KeyKind& entry) { return entry.Key == key; });
-  return known == std::end(kControlKeys) ? nullptr : known;
+  const auto* known =
+      std::ranges::find_if(kControlKeys, [key](const KeyKind& entry) { return entry.Key == key; });
+  return known == kControlKeys.end() ? nullptr : known;
 }
 
 // What is wrong with the value of `key`, or "" when nothing is.
@@ -500,7 +509,7 @@ std::string separatorProblem(const Json& value) {
   if (!value.is_string()) {
     return "must be a string";
   }
-  const std::string& text = value.get_ref<const std::string&>();
+  const auto& text = value.get_ref<const std::string&>();
   const std::u16string separator = fromUtf8(text);
   if (utf8Length(text) != 1 || separator.size() != 1) {
     return "must be a single character";
@@ -537,15 +546,15 @@ struct LeftOutKeys {
 using WarnFunction = std::function<void(const std::string&)>;
 
 template <size_t N>
-bool isOneOf(std::string_view key, const std::string_view (&keys)[N]) {
-  return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
+bool isOneOf(std::string_view key, const std::array<std::string_view, N>& keys) {
+  return std::ranges::find(keys, key) != keys.end();
 }
 
 // The keys of `object` other than `layout`, moved out of it, in their place (see OtherKeys). A
 // layout key that the object lacks gets its place after the layout key before it, so that the
 // form written and read again has the same places.
 template <size_t N>
-OtherKeys takeOthers(Json& object, const std::string_view (&layout)[N]) {
+OtherKeys takeOthers(Json& object, const std::array<std::string_view, N>& layout) {
   auto& pairs = static_cast<Json::object_t::Container&>(object.get_ref<Json::object_t&>());
   if (std::ranges::all_of(pairs,
                           [&layout](const auto& pair) { return isOneOf(pair.first, layout); })) {
@@ -565,13 +574,13 @@ OtherKeys takeOthers(Json& object, const std::string_view (&layout)[N]) {
   };
   placeMissingAfter(N);
   for (auto& [key, value] : pairs) {
-    const auto* layoutKey = std::find(std::begin(layout), std::end(layout), key);
-    if (layoutKey == std::end(layout)) {
+    const auto* layoutKey = std::ranges::find(layout, key);
+    if (layoutKey == layout.end()) {
       kept.emplace_back(key, std::move(value));
       continue;
     }
     kept.emplace_back(key, nullptr);
-    placeMissingAfter(static_cast<size_t>(layoutKey - std::begin(layout)));
+    placeMissingAfter(static_cast<size_t>(layoutKey - layout.begin()));
   }
   return others;
 }
@@ -579,7 +588,8 @@ OtherKeys takeOthers(Json& object, const std::string_view (&layout)[N]) {
 // `values` (keys of `layout` only) with the other keys of `others` between them, each key in the
 // place `others` gives it; a key of `values` that `others` has no place for comes last.
 template <size_t N>
-Json withOthers(Json values, const OtherKeys& others, const std::string_view (&layout)[N]) {
+Json withOthers(Json values, const OtherKeys& others,
+                const std::array<std::string_view, N>& layout) {
   if (!others.is_object()) {
     return values;
   }
@@ -594,7 +604,7 @@ Json withOthers(Json values, const OtherKeys& others, const std::string_view (&l
     }
   }
   // Layout keys that `others` has no place for come last.
-  for (auto& [key, value] : values.items()) {
+  for (const auto& [key, value] : values.items()) {
     if (!others.contains(key)) {
       pairs.emplace_back(key, std::move(value));
     }
@@ -609,6 +619,10 @@ FormSeparators buildSeparators(const Json& record, const std::string& file) {
   if (!record.is_object()) {
     fail(R"(must be an object with "decimal" and "thousands")");
   }
+  // `key` named in the message, quoted.
+  const auto failAt = [&fail](const std::string& key, const std::string& problem) {
+    fail("\"" + key + "\" " + problem);
+  };
   FormSeparators separators;
   for (const auto& [key, value] : record.items()) {
     if (key == "locale") {
@@ -619,10 +633,10 @@ FormSeparators buildSeparators(const Json& record, const std::string& file) {
       continue;
     }
     if (key != "decimal" && key != "thousands") {
-      fail("\"" + key + "\" is not one of \"decimal\", \"thousands\" and \"locale\"");
+      failAt(key, R"(is not one of "decimal", "thousands" and "locale")");
     }
     if (const std::string problem = separatorProblem(value); !problem.empty()) {
-      fail("\"" + key + "\" " + problem);
+      failAt(key, problem);
     }
     (key == "decimal" ? separators.Decimal : separators.Thousands) = value.get<std::string>();
   }
@@ -633,71 +647,94 @@ FormSeparators buildSeparators(const Json& record, const std::string& file) {
     fail("\"thousands\" is missing");
   }
   if (separators.Decimal == separators.Thousands) {
-    fail("\"decimal\" and \"thousands\" must differ");
+    fail(R"("decimal" and "thousands" must differ)");
   }
   return separators;
 }
 
-// Checks the whole of `root` and builds the form from it; nothing is built from a file with a
-// fault anywhere in it.
-Form buildForm(Json root, const std::string& file, const FormLimits& limits,
-               const WarnFunction& warn) {
-  const auto fail = [&file](const std::string& control, const std::string& key,
-                            const std::string& problem) {
-    throw FormFileError(file, control, key, 0, 0, problem);
-  };
-  // `where` names the control the label belongs to, made only for a message.
-  const auto checkLabel = [&](const auto& where, const std::string& key, const std::string& text) {
-    if (text.size() > limits.MaxLabelLength && utf8Length(text) > limits.MaxLabelLength) {
-      fail(where(), key,
-           "is longer than the limit of " + grouped(limits.MaxLabelLength) + " characters");
+// Builds a form from a parsed file and checks the whole of it on the way: the first fault ends
+// the building with a FormFileError that names the control and the key, so nothing is built from
+// a file with a fault anywhere in it.
+class FormBuilder {
+ public:
+  FormBuilder(const std::string& file, const FormLimits& limits) : m_file(file), m_limits(limits) {}
+
+  Form build(Json& root, const WarnFunction& warn) {
+    Json& controls = checkOutline(root);
+    Form form;
+    form.Title = root.find(kTitleKey)->get<std::string>();
+    if (const auto record = root.find(kSeparatorsKey); record != root.end()) {
+      form.Separators = buildSeparators(*record, m_file);
     }
-    // A label is one line of the form: a NUL would cut it, a line break or a tab break it.
+    form.Controls.reserve(controls.size());
+    m_names.reserve(controls.size());
+    for (size_t i = 0; i < controls.size(); ++i) {
+      form.Controls.push_back(buildControl(controls[i], i));
+    }
+    if (m_leftOut.Count > 0 && warn) {
+      warn(composeMessage(m_file, 0, 0, m_leftOut.problem()));
+    }
+    form.Others = takeOthers(root, kLayoutKeys);
+    return form;
+  }
+
+ private:
+  [[noreturn]] void fail(const std::string& control, const std::string& key,
+                         const std::string& problem) const {
+    throw FormFileError(m_file, control, key, 0, 0, problem);
+  }
+
+  // A title, name or caption: one line of the form, no longer than the limit. `where` names the
+  // control the label belongs to, made only for a message.
+  template <class Where>
+  void checkLabel(const Where& where, const std::string& key, const std::string& text) const {
+    if (text.size() > m_limits.MaxLabelLength && utf8Length(text) > m_limits.MaxLabelLength) {
+      fail(where(), key,
+           "is longer than the limit of " + grouped(m_limits.MaxLabelLength) + " characters");
+    }
+    // A NUL would cut the label, a line break or a tab break it.
     if (std::ranges::any_of(text,
                             [](char byte) { return (byte >= 0 && byte < 0x20) || byte == 0x7F; })) {
       fail(where(), key, "must not hold control characters (line breaks, tabs, NUL)");
     }
-  };
-  if (!root.is_object()) {
-    fail({}, {}, R"(must hold a JSON object with "title" and "controls")");
-  }
-  const auto title = root.find(kTitleKey);
-  if (title == root.end()) {
-    fail({}, "title", "is missing");
-  }
-  if (!title->is_string()) {
-    fail({}, "title", "must be a string");
-  }
-  checkLabel([] { return std::string(); }, "title", title->get_ref<const std::string&>());
-  const auto controls = root.find(kControlsKey);
-  if (controls == root.end()) {
-    fail({}, "controls", "is missing");
-  }
-  if (!controls->is_array()) {
-    fail({}, "controls", "must be an array of controls");
-  }
-  if (controls->size() > limits.MaxControls) {
-    fail({}, "controls",
-         "holds more than the limit of " + grouped(limits.MaxControls) + " controls");
   }
 
-  Form form;
-  form.Title = title->get<std::string>();
-  if (const auto record = root.find(kSeparatorsKey); record != root.end()) {
-    form.Separators = buildSeparators(*record, file);
+  // The file's own object: a title and an array of no more controls than the limit, which it
+  // returns.
+  Json& checkOutline(Json& root) const {
+    if (!root.is_object()) {
+      fail({}, {}, R"(must hold a JSON object with "title" and "controls")");
+    }
+    const auto title = root.find(kTitleKey);
+    if (title == root.end()) {
+      fail({}, "title", "is missing");
+    }
+    if (!title->is_string()) {
+      fail({}, "title", "must be a string");
+    }
+    checkLabel([] { return std::string(); }, "title", title->get_ref<const std::string&>());
+    const auto controls = root.find(kControlsKey);
+    if (controls == root.end()) {
+      fail({}, "controls", "is missing");
+    }
+    if (!controls->is_array()) {
+      fail({}, "controls", "must be an array of controls");
+    }
+    if (controls->size() > m_limits.MaxControls) {
+      fail({}, "controls",
+           "holds more than the limit of " + grouped(m_limits.MaxControls) + " controls");
+    }
+    return *controls;
   }
-  form.Controls.reserve(controls->size());
-  std::unordered_set<std::string> names;
-  names.reserve(controls->size());
-  LeftOutKeys leftOut;
-  for (size_t i = 0; i < controls->size(); ++i) {
-    Json& entry = (*controls)[i];
+
+  // The control at place `index`: a name of its own, a caption and its properties.
+  FormControl buildControl(Json& entry, size_t index) {
     // The control is named by its name once that is read, by its place before: "#3". The name
     // is made only for a message, since the place's digits would make each control's cost grow
     // with the form.
     std::string control;
-    const auto where = [&control, i] {
-      return control.empty() ? "#" + std::to_string(i + 1) : control;
+    const auto where = [&control, index] {
+      return control.empty() ? "#" + std::to_string(index + 1) : control;
     };
     if (!entry.is_object()) {
       fail(where(), {}, R"(must be an object with "name", "caption" and "properties")");
@@ -718,33 +755,43 @@ Form buildForm(Json root, const std::string& file, const FormLimits& limits,
       fail(where(), "name", "must not be empty");
     }
     checkLabel(where, "name", name);
-    if (!names.insert(name).second) {
+    if (!m_names.insert(name).second) {
       fail(where(), "name", "\"" + name + "\" is the name of an earlier control");
     }
     control = name;
     std::string caption = field("caption", &Json::is_string, "must be a string").get<std::string>();
     checkLabel(where, "caption", caption);
     Json& properties = field("properties", &Json::is_object, "must be an object");
+    checkProperties(control, properties);
+    Json kept = std::move(properties);
+    OtherKeys others = takeOthers(entry, kControlFields);
+    return {std::move(name), std::move(caption), std::move(kept), std::move(others)};
+  }
+
+  // Each setting of the control with a value it can take; the keys of no setting are kept and
+  // named in the warning.
+  void checkProperties(const std::string& control, const Json& properties) {
     for (const auto& [key, value] : properties.items()) {
       const KeyKind* known = knownKey(key);
-      const std::string problem = propertyProblem(known, value);
-      if (!problem.empty()) {
+      if (const std::string problem = propertyProblem(known, value); !problem.empty()) {
         fail(control, key, problem);
       }
       if (known == nullptr) {
-        leftOut.note(control, key);
+        m_leftOut.note(control, key);
       }
     }
-    Json kept = std::move(properties);
-    OtherKeys others = takeOthers(entry, kControlFields);
-    form.Controls.push_back(
-        {std::move(name), std::move(caption), std::move(kept), std::move(others)});
   }
-  if (leftOut.Count > 0 && warn) {
-    warn(composeMessage(file, 0, 0, leftOut.problem()));
-  }
-  form.Others = takeOthers(root, kLayoutKeys);
-  return form;
+
+  const std::string& m_file;
+  const FormLimits& m_limits;
+  std::unordered_set<std::string> m_names;
+  LeftOutKeys m_leftOut;
+};
+
+// Checks the whole of `root` and builds the form from it.
+Form buildForm(Json root, const std::string& file, const FormLimits& limits,
+               const WarnFunction& warn) {
+  return FormBuilder(file, limits).build(root, warn);
 }
 
 Json separatorsToJson(const FormSeparators& separators) {
@@ -892,9 +939,9 @@ class FileDescriptor {
 // std::nullopt with errno set on a read error.
 std::optional<std::string> readUpTo(int fd, uint64_t limit) {
   std::string text;
-  char buffer[65536];
+  std::array<char, 65536> buffer{};
   while (text.size() <= limit) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) {
       continue;
     }
@@ -904,7 +951,7 @@ std::optional<std::string> readUpTo(int fd, uint64_t limit) {
     if (got == 0) {
       break;
     }
-    text.append(buffer, static_cast<size_t>(got));
+    text.append(buffer.data(), static_cast<size_t>(got));
   }
   return text;
 }
@@ -1216,7 +1263,7 @@ void translateSeparators(FormControl& control, const FormSeparators& from,
       !text->is_string() || from.Decimal.empty() || from.Thousands.empty()) {
     return;
   }
-  const std::string& maskText = mask->get_ref<const std::string&>();
+  const auto& maskText = mask->get_ref<const std::string&>();
   const bool numericFrom = isNumericMask(maskText, from);
   const bool numericTo = isNumericMask(maskText, to);
   if (!numericFrom && !numericTo) {
@@ -1227,7 +1274,7 @@ void translateSeparators(FormControl& control, const FormSeparators& from,
     return;
   }
   // Both separators are swapped at once, so that "," and "." can trade places.
-  const std::string& old = text->get_ref<const std::string&>();
+  const auto& old = text->get_ref<const std::string&>();
   std::string translated;
   translated.reserve(old.size());
   for (size_t at = 0; at < old.size();) {
@@ -1271,7 +1318,7 @@ std::vector<std::string> findingClauses(const SaveFindings& found, std::string_v
     clauses.push_back("is now a symbolic link; saving writes the form to " + found.LinkTarget);
   }
   if (found.ReadOnly) {
-    clauses.push_back("is read-only; saving replaces it with a new file, read-only as well");
+    clauses.emplace_back("is read-only; saving replaces it with a new file, read-only as well");
   }
   if (found.OtherNames > 0) {
     clauses.push_back(found.OtherNames == 1

@@ -55,6 +55,8 @@ struct FormSeparators {
 };
 
 /// A form: its title, its controls in order, and the separators of its texts.
+// Moving a JSON value never throws; the check reads the library's own invariant checks as throws.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct Form {
   std::string Title;
   std::vector<FormControl> Controls;

@@ -5,6 +5,7 @@
 #include "mkvorn/host/utf.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -23,7 +24,7 @@ constexpr uint32_t kSystemIndexMask = 0x00FFFFFFU;
 constexpr std::string_view kSystemPrefix = "system:";
 
 // Names of the host's system colours, by index.
-constexpr std::string_view kSystemColourNames[] = {
+constexpr auto kSystemColourNames = std::to_array<std::string_view>({
     "ScrollBars",
     "Desktop",
     "ActiveTitleBar",
@@ -49,7 +50,7 @@ constexpr std::string_view kSystemColourNames[] = {
     "ButtonLight",
     "InfoText",
     "InfoBackground",
-};
+});
 
 constexpr std::string_view kDoubleTag = "double";
 constexpr std::string_view kNaN = "NaN";
@@ -57,7 +58,7 @@ constexpr std::string_view kInfinity = "Infinity";
 constexpr std::string_view kMinusInfinity = "-Infinity";
 
 std::string hex(uint32_t value, int digits) {
-  constexpr char kDigits[] = "0123456789ABCDEF";
+  constexpr std::string_view kDigits = "0123456789ABCDEF";
   std::string out(static_cast<size_t>(digits), '0');
   for (int i = digits - 1; i >= 0; --i) {
     out[static_cast<size_t>(i)] = kDigits[value & 0xFU];
@@ -137,7 +138,7 @@ std::optional<double> taggedDoubleFromJson(const Json& value) {
   if (value.size() != 1 || tag == value.end() || !tag->is_string()) {
     return std::nullopt;
   }
-  const std::string& text = tag->get_ref<const std::string&>();
+  const auto& text = tag->get_ref<const std::string&>();
   if (text == kNaN) {
     return std::numeric_limits<double>::quiet_NaN();
   }
@@ -237,7 +238,7 @@ host::Variant fromJson(const Json& value, host::VarType expected) {
     case Json::value_t::boolean:
       return value.get<bool>();
     case Json::value_t::string: {
-      const std::string& text = value.get_ref<const std::string&>();
+      const auto& text = value.get_ref<const std::string&>();
       if (expected == host::VarType::Colour) {
         if (const std::optional<host::Colour> colour = colourFromText(text)) {
           return *colour;
@@ -288,7 +289,7 @@ void JsonPropertyBag::write(std::u16string_view name, const host::Variant& value
   }
   // An object (a font) keeps the keys that the value does not have, such as a colour that some
   // other program wrote into it, each in its place.
-  for (auto& [key, inner] : written.items()) {
+  for (const auto& [key, inner] : written.items()) {
     slot[key] = std::move(inner);
   }
 }

@@ -281,12 +281,17 @@ void LineEdit::showDirection() {
   // A mask's form reads left to right in every language: 24/12/2025 and 1.234,56 in a form laid
   // out right to left too. Plain entry follows the form. Within the line edit Qt lays the text
   // out by what it holds, which for digits, literals and separators is left to right as well.
-  if (m_box == nullptr || m_box->masked() == testAttribute(Qt::WA_SetLayoutDirection)) {
+  if (m_box == nullptr) {
     return;
   }
+  // Only a form laid out right to left needs a direction of the box's own: setting one costs a
+  // new layout of the text (and its memory) in every box of every form.
+  const bool own = testAttribute(Qt::WA_SetLayoutDirection);
   if (m_box->masked()) {
-    setLayoutDirection(Qt::LeftToRight);
-  } else {
+    if (!own && layoutDirection() == Qt::RightToLeft) {
+      setLayoutDirection(Qt::LeftToRight);
+    }
+  } else if (own) {
     unsetLayoutDirection();
   }
 }
@@ -389,6 +394,12 @@ QMenu* LineEdit::createBoxContextMenu() {
 }
 
 bool LineEdit::event(QEvent* event) {
+  // The form's direction reaches the box: a masked box keeps left to right.
+  if (event->type() == QEvent::LayoutDirectionChange) {
+    const bool handled = QLineEdit::event(event);
+    showDirection();
+    return handled;
+  }
   // Before every key press Qt asks the focused widget whether it takes the key ahead of the
   // window's shortcuts. A line edit that can be edited takes every key without Ctrl or Alt below
   // Escape (the keys that type text), whichever command the platform binds to it, so its answer
@@ -590,7 +601,7 @@ void LineEdit::inputMethodEvent(QInputMethodEvent* event) {
 void LineEdit::showPreedit(const QInputMethodEvent& event) {
   // A password box draws no composition: it would show what the user types.
   const QString preedit = m_shownPasswordChar.empty() ? event.preeditString() : QString();
-  if (preedit.isEmpty() && m_preedit.isEmpty()) {
+  if (preedit.isEmpty() && !m_composing) {
     return;
   }
   // Only what draws the composition: its formats and its caret. A selection that the input
@@ -611,7 +622,7 @@ void LineEdit::showPreedit(const QInputMethodEvent& event) {
   }
   QLineEdit::inputMethodEvent(&shown);
   m_showing = false;
-  m_preedit = preedit;
+  m_composing = !preedit.isEmpty();
   if (preedit.isEmpty()) {
     showModel(false);
   }

@@ -138,8 +138,8 @@ class LineEdit final : public QLineEdit {
   host::Colour m_shownBackColor = host::kWindowBackground;
   std::u16string m_shownPasswordChar;
   bool m_cueShown = false;
-  // The composition the line edit draws at the caret, "" for none.
-  QString m_preedit;
+  // Whether the line edit draws a composition at the caret.
+  bool m_composing = false;
 };
 
 /// What a box asks of the widget that owns it.

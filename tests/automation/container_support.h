@@ -3,8 +3,8 @@
 // interface only, and small helpers for variants and calls.
 #pragma once
 
+#include "automation/site_bridge.h"
 #include "mkvorn/hosts/automation/runtime.h"
-#include "mkvorn/hosts/automation/site_bridge.h"
 #include "mkvorn/hosts/reference/reference_host.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // A container that knows nothing of the control but the runtime's C interface: it loads the
 // control library at run time, registers it, creates the class on sites of its own host, sets
 // properties and reads values by dispatch identifier, receives the events and lets go of all.
+#include "automation/site_bridge.h"
 #include "mkvorn/hosts/automation/runtime.h"
-#include "mkvorn/hosts/automation/site_bridge.h"
 #include "mkvorn/hosts/reference/reference_host.h"
 
 #include <gtest/gtest.h>

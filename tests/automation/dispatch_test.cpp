@@ -1,8 +1,8 @@
 // Properties, methods and events of a created instance by dispatch identifier: values converted
 // to each property's type, fonts kept by identity, settings saved and loaded through a
 // container's property bag, and every box notification reaching the container's sink.
+#include "automation/site_bridge.h"
 #include "mkvorn/hosts/automation/runtime.h"
-#include "mkvorn/hosts/automation/site_bridge.h"
 #include "mkvorn/hosts/reference/reference_host.h"
 
 #include <gtest/gtest.h>

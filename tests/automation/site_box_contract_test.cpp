@@ -1,10 +1,10 @@
 // The automation site's box against the contract that every host's box keeps: the control's
 // side of a container's C site, whose every call crosses the runtime's C interface to the
 // container's own box, where the user's keys, Tab and clicks arrive.
+#include "automation/site_bridge.h"
 #include "mkvorn/host/events.h"
 #include "mkvorn/hosts/automation/object.h"
 #include "mkvorn/hosts/automation/site_adapter.h"
-#include "mkvorn/hosts/automation/site_bridge.h"
 #include "mkvorn/hosts/reference/reference_host.h"
 
 #include <memory>
@@ -42,7 +42,7 @@ class SiteBox final : public contract::BoxDriver {
 
   /// The box as the control sees it: every call goes through the site.
   mkvorn::host::EditBox& box() override { return m_adapter.site().txtText; }
-  void press(char16_t key, bool shift) override { m_user.press(key, shift); }
+  void press(char32_t key, bool shift) override { m_user.press(key, shift); }
   void setClipboard(std::u16string_view text) override { m_host.clipboard.Text = text; }
   std::u16string clipboard() override { return m_host.clipboard.Text; }
   std::vector<std::string> takeEvents() override { return m_events.take(); }
@@ -55,7 +55,7 @@ class SiteBox final : public contract::BoxDriver {
   class UserKeys {
    public:
     explicit UserKeys(mkvorn::reference::EditBox& box) : m_box(&box) {}
-    void press(char16_t key, bool shift) {
+    void press(char32_t key, bool shift) {
       namespace keys = mkvorn::host::keys;
       const int16_t held = shift ? keys::kShiftMask : 0;
       switch (key) {

@@ -1,10 +1,12 @@
-// The type information as a designer reads it: the library, the class and both interfaces with
-// every member of the interface description, and its text and JSON forms.
+// The interface description and the type information built from it as a designer reads it: the
+// library, the class and both interfaces with every member of the description, and the text and
+// JSON forms that `mkvorn typelib` prints.
 #include "mkvorn/hosts/automation/type_info.h"
 
+#include "mkvorn/hosts/automation/interface_info.h"
 #include "mkvorn/hosts/automation/object.h"
 #include "mkvorn/hosts/automation/runtime.h"
-#include "mkvorn/shell/interface_info.h"
+#include "tools/type_library_text.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +49,7 @@ TEST_F(TypeLibFixture, DescribesTheLibraryAndTheClass) {
   ASSERT_EQ(Lib->Vtbl->GetTypeInfoCount(Lib.get()), 3U);
 
   MkvGuid clsid{};
-  ASSERT_EQ(mkvGuidFromString(std::string(shell::kClassGuid).c_str(), &clsid), S_OK);
+  ASSERT_EQ(mkvGuidFromString(std::string(automation::kClassGuid).c_str(), &clsid), S_OK);
   Ref<MkvTypeInfo> coclass;
   ASSERT_EQ(Lib->Vtbl->GetTypeInfoOfGuid(Lib.get(), &clsid, coclass.put()), S_OK);
   const MkvTypeAttr attr = attrOf(coclass);
@@ -88,6 +90,58 @@ TEST_F(TypeLibFixture, DescribesTheLibraryAndTheClass) {
             TYPE_E_ELEMENTNOTFOUND);
 }
 
+// The interface table is what bindings generate type information from: identifiers must be
+// unique, and the counts and the parameter prefixes must match the control's conventions.
+TEST(InterfaceInfo, MembersAndEventsConsistent) {
+  std::set<int32_t> dispIds;
+  std::set<std::string_view> names;
+  int properties = 0;
+  for (const automation::MemberInfo& m : automation::kMembers) {
+    SCOPED_TRACE(std::string(m.Name));
+    EXPECT_TRUE(dispIds.insert(m.DispId).second);
+    EXPECT_TRUE(names.insert(m.Name).second);
+    EXPECT_EQ(automation::findMember(m.DispId), &m);
+    if (m.Kind != automation::MemberKind::Property) {
+      EXPECT_TRUE(m.SetterParam.empty());
+      continue;
+    }
+    ++properties;
+    std::string_view prefix;
+    switch (m.Type) {
+      case automation::ValueType::Double:
+        prefix = "d";
+        break;
+      case automation::ValueType::Boolean:
+        prefix = "b";
+        break;
+      case automation::ValueType::Int16:
+        prefix = "i";
+        break;
+      case automation::ValueType::Colour:
+        prefix = "o";
+        break;
+      case automation::ValueType::Font:
+        prefix = "f";
+        break;
+      default:
+        prefix = m.Name == "Text" || m.Name == "Mask" ? "New" : "s";
+    }
+    EXPECT_TRUE(m.SetterParam.starts_with(prefix)) << m.SetterParam;
+  }
+  EXPECT_EQ(properties, 11);
+  EXPECT_EQ(std::size(automation::kMembers) - static_cast<size_t>(properties), 4U);
+  EXPECT_EQ(automation::findMember(automation::kDispIdDefault)->Name, "Text");
+
+  std::set<int32_t> eventIds;
+  for (const automation::EventInfo& e : automation::kEvents) {
+    EXPECT_TRUE(eventIds.insert(e.DispId).second) << e.Name;
+    for (const automation::ParamInfo& p : e.Params) {
+      EXPECT_TRUE(p.ByRef) << e.Name << "." << p.Name;
+    }
+  }
+  EXPECT_EQ(eventIds.size(), 9U);
+}
+
 // Every member of the description appears in its place: a property as its get and its put, with
 // the setter's parameter name, the browser flag and the design-time attributes.
 TEST_F(TypeLibFixture, ListsEveryMemberOfTheDefaultInterface) {
@@ -95,8 +149,8 @@ TEST_F(TypeLibFixture, ListsEveryMemberOfTheDefaultInterface) {
   const MkvTypeAttr attr = attrOf(iface);
   EXPECT_EQ(attr.DefaultMemberId, 0);
   uint32_t index = 0;
-  for (const shell::MemberInfo& m : shell::kMembers) {
-    const bool isProperty = m.Kind == shell::MemberKind::Property;
+  for (const automation::MemberInfo& m : automation::kMembers) {
+    const bool isProperty = m.Kind == automation::MemberKind::Property;
     for (int32_t kind : isProperty
                             ? std::vector<int32_t>{MKV_MEMBER_PROPERTYGET, MKV_MEMBER_PROPERTYPUT}
                             : std::vector<int32_t>{MKV_MEMBER_METHOD}) {
@@ -130,13 +184,13 @@ TEST_F(TypeLibFixture, ListsEveryMemberOfTheDefaultInterface) {
 
 TEST_F(TypeLibFixture, EventsTakeTheirArgumentsByReference) {
   const Ref<MkvTypeInfo> events = type(1);
-  ASSERT_EQ(attrOf(events).MemberCount, std::size(shell::kEvents));
-  for (uint32_t i = 0; i < std::size(shell::kEvents); ++i) {
+  ASSERT_EQ(attrOf(events).MemberCount, std::size(automation::kEvents));
+  for (uint32_t i = 0; i < std::size(automation::kEvents); ++i) {
     MkvMemberDesc d{};
     ASSERT_EQ(events->Vtbl->GetMember(events.get(), i, &d), S_OK);
     SCOPED_TRACE(d.Name);
-    EXPECT_EQ(d.DispId, shell::kEvents[i].DispId);
-    ASSERT_EQ(d.ParamCount, shell::kEvents[i].Params.size());
+    EXPECT_EQ(d.DispId, automation::kEvents[i].DispId);
+    ASSERT_EQ(d.ParamCount, automation::kEvents[i].Params.size());
     for (uint32_t p = 0; p < d.ParamCount; ++p) {
       EXPECT_NE(d.Params[p].Type & MKV_VT_BYREF, 0);
       EXPECT_EQ(d.Params[p].Flags, MKV_PARAMFLAG_IN | MKV_PARAMFLAG_OUT);
@@ -147,14 +201,14 @@ TEST_F(TypeLibFixture, EventsTakeTheirArgumentsByReference) {
 // The readable forms are whole transcripts, kept as golden files; MKVORN_UPDATE_GOLDEN=1
 // rewrites them.
 TEST_F(TypeLibFixture, ReadableFormsMatchTheirGoldenFiles) {
-  const std::string json = automation::typeLibraryJson(Lib.get());
+  const std::string json = tools::typeLibraryJson(Lib.get());
   const nlohmann::json parsed = nlohmann::json::parse(json);
   EXPECT_EQ(parsed["fileVersion"], "1.0.0.3");
   EXPECT_EQ(parsed["types"].size(), 3U);
   const struct {
     const char* File;
     std::string Text;
-  } kForms[] = {{"typelib.idl", automation::typeLibraryText(Lib.get())}, {"typelib.json", json}};
+  } kForms[] = {{"typelib.idl", tools::typeLibraryText(Lib.get())}, {"typelib.json", json}};
   for (const auto& form : kForms) {
     SCOPED_TRACE(form.File);
     const std::filesystem::path golden = std::filesystem::path(MKVORN_GOLDEN_DIR) / form.File;

@@ -97,7 +97,7 @@ TEST(MaskLanguage, AcceptsKey) {
       {2, 65, true},  {2, 90, true},   {2, 97, true},   {2, 122, true},  {2, 64, false},
       {2, 91, false}, {2, 96, false},  {2, 123, false}, {2, 233, false}, {2, 53, false},
       {3, 32, true},  {3, 126, true},  {3, 128, true},  {3, 255, true},  {3, 127, false},
-      {3, 31, false}, {3, 256, false}, {3, -3, true},  {3, 8, false},   {4, 0, true},
+      {3, 31, false}, {3, 256, false}, {3, -3, true},   {3, 8, false},   {4, 0, true},
       {4, -1, true},  {4, 300, true},  {5, 8, true},
   };
   for (const Case& c : kCases) {

@@ -1,15 +1,13 @@
 // The simple properties, SetFocus and Refresh: each setter's steps in order, the change reports,
-// the design-time selection, boxes that refuse a value part-way, and the interface table.
+// the design-time selection and boxes that refuse a value part-way.
 #include "core/shell_host.h"
 #include "mkvorn/host/error.h"
-#include "mkvorn/shell/interface_info.h"
 #include "mkvorn/shell/mask_vorn.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <ostream>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -335,59 +333,6 @@ TEST(SetterEnabled, MaskEnablesNewActiveBox) {
   EXPECT_FALSE(control.Enabled());
   EXPECT_TRUE(fixture.host().txtNumber.enabled());
   EXPECT_FALSE(fixture.host().txtText.enabled());
-}
-
-// The interface table is what bindings generate type information from: identifiers must be
-// unique, and the counts and the parameter prefixes must match the control's conventions.
-TEST(InterfaceInfo, MembersAndEventsConsistent) {
-  namespace shell = mkvorn::shell;
-  std::set<int32_t> dispIds;
-  std::set<std::string_view> names;
-  int properties = 0;
-  for (const shell::MemberInfo& m : shell::kMembers) {
-    SCOPED_TRACE(std::string(m.Name));
-    EXPECT_TRUE(dispIds.insert(m.DispId).second);
-    EXPECT_TRUE(names.insert(m.Name).second);
-    EXPECT_EQ(shell::findMember(m.DispId), &m);
-    if (m.Kind != shell::MemberKind::Property) {
-      EXPECT_TRUE(m.SetterParam.empty());
-      continue;
-    }
-    ++properties;
-    std::string_view prefix;
-    switch (m.Type) {
-      case shell::ValueType::Double:
-        prefix = "d";
-        break;
-      case shell::ValueType::Boolean:
-        prefix = "b";
-        break;
-      case shell::ValueType::Int16:
-        prefix = "i";
-        break;
-      case shell::ValueType::Colour:
-        prefix = "o";
-        break;
-      case shell::ValueType::Font:
-        prefix = "f";
-        break;
-      default:
-        prefix = m.Name == "Text" || m.Name == "Mask" ? "New" : "s";
-    }
-    EXPECT_TRUE(m.SetterParam.starts_with(prefix)) << m.SetterParam;
-  }
-  EXPECT_EQ(properties, 11);
-  EXPECT_EQ(std::size(shell::kMembers) - static_cast<size_t>(properties), 4U);
-  EXPECT_EQ(shell::findMember(shell::kDispIdDefault)->Name, "Text");
-
-  std::set<int32_t> eventIds;
-  for (const shell::EventInfo& e : shell::kEvents) {
-    EXPECT_TRUE(eventIds.insert(e.DispId).second) << e.Name;
-    for (const shell::ParamInfo& p : e.Params) {
-      EXPECT_TRUE(p.ByRef) << e.Name << "." << p.Name;
-    }
-  }
-  EXPECT_EQ(eventIds.size(), 9U);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -192,6 +193,18 @@ const GoldenCase kGoldenCases[] = {
            "key=SHIFT+TAB", "type=1", "prop=Enabled=False", "click=0", "prop=Enabled=True",
            "mask=#.##0,00", "text=1234", "click=2", "type=9", "mask=??" "?-99",
            "clip=a\U0001F600b12", "click=5", "key=CTRL+V", "prop=PasswordChar=*", "click=-1"}),
+     {}, false},
+    // Text of every script is kept whole, one keystroke per character; a digit of any script
+    // (full-width, Arabic-Indic, Devanagari) typed or pasted into a date or an amount is its
+    // ASCII digit.
+    {"EveryScript", "every_script.txt",
+     play({"mask=", "type=\u0141\u00F3d\u017A \u6771\u4EAC\U0001F600",
+           "mask=(999) 999-9999", "type=\uFF10\uFF13\uFF11\uFF12\uFF13\uFF14\uFF15\uFF16\uFF17\uFF18",
+           "mask=99/99/9999", "key=HOME", "type=\u0662\u0664\u0661\u0662",
+           "type=\u0968\u0966\u0968\u096B", "mask=#.##0,00", "key=HOME",
+           "type=\u0967\u0968\u0969\u096A", "clip=\uFF11\uFF12\uFF0C\uFF15", "select=0,99",
+           "key=CTRL+V", "mask=XX-XX", "key=HOME", "type=\u00E9\u6771\U0001F600xy"},
+          {"--decimal", ",", "--thousands", "."}),
      {}, false},
     // A PIN in a numeric mask hides: its box shows stars, and no copy of it reaches a paste.
     {"PasswordAmount", "password_amount.txt",
@@ -553,13 +566,40 @@ TEST(ToolForm, EditsOnlyTheFileItIsGiven) {
 #endif
 
 TEST(ToolHelp, EveryCommandHasHelp) {
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"--help"}, {"play", "--help"}, {"format", "--help"}, {"locales", "--help"}}) {
+  for (const auto& args : std::vector<std::vector<std::string>>{{"--help"},
+                                                                {"play", "--help"},
+                                                                {"format", "--help"},
+                                                                {"locales", "--help"},
+                                                                {"typelib", "--help"}}) {
     SCOPED_TRACE(args.front() + " " + args.back());
     const RunResult run = runTool(args);
     EXPECT_EQ(run.Status, 0);
     EXPECT_NE(run.Out.find("Usage: mkvorn"), std::string::npos) << run.Out;
     EXPECT_EQ(run.Err, "");
+  }
+}
+
+// `mkvorn typelib` prints the type information whose readable forms the automation tests keep;
+// a build without the automation host says that it has none, and fails.
+TEST(ToolTypelib, PrintsTheTypeInformationOrSaysThereIsNone) {
+  const std::string golden = std::string(MKVORN_SOURCE_DIR) + "/tests/automation/golden/typelib";
+  for (const auto& [args, file] :
+       {std::pair<std::vector<std::string>, std::string>{{"typelib"}, golden + ".idl"},
+        {{"typelib", "--json"}, golden + ".json"}}) {
+    SCOPED_TRACE(args.back());
+    const RunResult run = runTool(args);
+#ifdef MKVORN_TOOL_TYPELIB
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream expected;
+    expected << in.rdbuf();
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Out, expected.str());
+#else
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err.rfind("mkvorn: this mkvorn was built without automation", 0), 0U) << run.Err;
+#endif
   }
 }
 

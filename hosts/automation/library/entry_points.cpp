@@ -1,9 +1,10 @@
 // The control library mkVorn: the four entry points through which a container registers it,
 // creates its class and asks whether it may unload it. Each hands over to the runtime.
+#include "mkvorn/hosts/automation/interface_info.h"
 #include "mkvorn/hosts/automation/runtime.h"
 #include "mkvorn/hosts/automation/server.h"
-#include "mkvorn/shell/interface_info.h"
 
+#include <array>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -15,7 +16,7 @@
 
 #define MKVORN_ENTRY_POINT extern "C" __attribute__((visibility("default")))
 
-static_assert(std::string_view(MKVORN_LIBRARY_VERSION) == mkvorn::shell::kVersion,
+static_assert(std::string_view(MKVORN_LIBRARY_VERSION) == mkvorn::automation::kVersion,
               "the library's file version is the control's version");
 
 // The file version as an ELF note (owner "mkvorn", type 1), which `readelf -n` shows and a
@@ -43,9 +44,9 @@ mkvorn::automation::LibraryFiles ownFiles() {
   if (dladdr(&kAnchor, &info) == 0 || info.dli_fname == nullptr) {
     return {};
   }
-  char resolved[PATH_MAX];
+  std::array<char, PATH_MAX> resolved{};
   const std::filesystem::path library =
-      realpath(info.dli_fname, resolved) != nullptr ? resolved : info.dli_fname;
+      realpath(info.dli_fname, resolved.data()) != nullptr ? resolved.data() : info.dli_fname;
   // Beside the library in the build tree; installed, in the data directory.
   const std::filesystem::path beside =
       library.parent_path() / mkvorn::automation::kToolboxBitmapFile;

@@ -18,7 +18,7 @@ namespace {
 /// Whether 1-based `pos` of the template is an input position.
 bool isInputPosition(const mask::Control& ctl, int64_t pos) {
   return pos >= 1 &&
-         mask::IsInputPosition(ctl.Template, ctl.MappedMask, static_cast<size_t>(pos - 1));
+         mask::isInputPosition(ctl.Template, ctl.MappedMask, static_cast<size_t>(pos - 1));
 }
 
 /// Puts `ch` at 1-based `pos` of EditBuffer. A buffer shorter than `pos` (the box was given a

@@ -28,7 +28,7 @@ bool AcceptsKey(std::u16string_view mask, int64_t pos, int16_t KeyAscii);
 /// Whether 0-based `i` of a character mask's display template is an input position: a "_" that
 /// stands for a digit, letter or any-character position of the mapped mask. A "_" that the mask
 /// itself holds, escaped or not, is a literal of the form and takes no typing.
-inline bool IsInputPosition(std::u16string_view displayTemplate, std::u16string_view mappedMask,
+inline bool isInputPosition(std::u16string_view displayTemplate, std::u16string_view mappedMask,
                             size_t i) {
   return i < displayTemplate.size() && displayTemplate[i] == u'_' && i < mappedMask.size() &&
          mappedMask[i] != u'_';

@@ -73,7 +73,7 @@ std::u16string fromRawForm(const Control& ctl, std::u16string_view raw) {
   std::u16string filled = ctl.Template;
   size_t next = 0;
   for (size_t i = 0; i < filled.size() && next < raw.size(); ++i) {
-    if (IsInputPosition(ctl.Template, ctl.MappedMask, i)) {
+    if (isInputPosition(ctl.Template, ctl.MappedMask, i)) {
       const char16_t ch = raw[next++];
       filled[i] = ch == u' ' ? u'_' : ch;
     }
@@ -104,7 +104,7 @@ bool isDisplayForm(const Control& ctl, std::u16string_view value) {
     return false;
   }
   for (size_t i = 0; i < value.size(); ++i) {
-    if (IsInputPosition(tmpl, ctl.MappedMask, i) ? !fitsInput(ctl, i, value[i])
+    if (isInputPosition(tmpl, ctl.MappedMask, i) ? !fitsInput(ctl, i, value[i])
                                                  : value[i] != tmpl[i]) {
       return false;
     }
@@ -118,7 +118,7 @@ bool isRawForm(const Control& ctl, std::u16string_view value) {
   const std::u16string& tmpl = ctl.Template;
   size_t next = 0;
   for (size_t i = 0; i < tmpl.size() && next < value.size(); ++i) {
-    if (IsInputPosition(tmpl, ctl.MappedMask, i) && !fitsInput(ctl, i, value[next++])) {
+    if (isInputPosition(tmpl, ctl.MappedMask, i) && !fitsInput(ctl, i, value[next++])) {
       return false;
     }
   }
@@ -161,7 +161,7 @@ void setMaskedText(Control& ctl, std::u16string_view sText) {
     std::u16string filled = ctl.Template;
     const size_t count = std::min(sText.size(), filled.size());
     for (size_t i = 0; i < count; ++i) {
-      if (IsInputPosition(ctl.Template, ctl.MappedMask, i) && sText[i] != u' ') {
+      if (isInputPosition(ctl.Template, ctl.MappedMask, i) && sText[i] != u' ') {
         filled[i] = sText[i];
       }
     }
@@ -253,7 +253,7 @@ std::u16string GetText(const Control& ctl) {
   raw.reserve(ctl.Template.size());
   const size_t count = std::min(shown.size(), ctl.Template.size());
   for (size_t i = 0; i < count; ++i) {
-    if (IsInputPosition(ctl.Template, ctl.MappedMask, i)) {
+    if (isInputPosition(ctl.Template, ctl.MappedMask, i)) {
       raw.push_back(shown[i] == u'_' ? u' ' : shown[i]);
     }
   }
@@ -362,7 +362,7 @@ bool isComplete(const Control& ctl) {
   }
   const std::u16string shown = ctl.txtText.text();
   for (size_t i = 0; i < ctl.Template.size(); ++i) {
-    if (IsInputPosition(ctl.Template, ctl.MappedMask, i) &&
+    if (isInputPosition(ctl.Template, ctl.MappedMask, i) &&
         (i >= shown.size() || shown[i] == u'_')) {
       return false;
     }

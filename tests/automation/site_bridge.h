@@ -1,6 +1,6 @@
-// For containers written in C++ whose host services are the control's host interfaces (the
-// reference host, for one): their objects offered as the runtime's C site and property bag, so
-// that a control library loaded at run time can be created on them.
+// A container written in C++ for the tests, whose host services are the control's host
+// interfaces (the reference host's): its objects offered as the runtime's C site and property
+// bag, so that the control library loaded at run time can be created on them.
 #pragma once
 
 #include "mkvorn/host/property_bag.h"

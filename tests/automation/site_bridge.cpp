@@ -1,10 +1,11 @@
-#include "mkvorn/hosts/automation/site_bridge.h"
+#include "automation/site_bridge.h"
 
 #include "mkvorn/host/edit_box.h"
 #include "mkvorn/host/label.h"
 #include "mkvorn/host/locale.h"
 #include "mkvorn/host/surface.h"
 #include "mkvorn/host/utf.h"
+#include "mkvorn/hosts/automation/box_properties.h"
 #include "mkvorn/hosts/automation/events.h"
 #include "mkvorn/hosts/automation/object.h"
 #include "mkvorn/hosts/automation/values.h"
@@ -136,6 +137,7 @@ class BridgeSite final : public RefCounted {
     });
   }
 
+  // Each get and put of a box property is the box's own call, as the box table gives it.
   static MkvStatus GetBoxProperty(MkvSite* self, int32_t box, int32_t property, MkvVariant* value,
                                   MkvErrorInfo* error) {
     if (value == nullptr) {
@@ -143,129 +145,18 @@ class BridgeSite final : public RefCounted {
     }
     mkvVariantInit(value);
     return guarded(error, [&] {
-      const host::EditBox& b = of(self).boxOf(box);
-      switch (property) {
-        case MKV_BOXPROP_TEXT:
-          toMkvVariant(b.text(), value);
-          return S_OK;
-        case MKV_BOXPROP_SELTEXT:
-          toMkvVariant(b.selText(), value);
-          return S_OK;
-        case MKV_BOXPROP_SELSTART:
-          toMkvVariant(b.selStart(), value);
-          return S_OK;
-        case MKV_BOXPROP_SELLENGTH:
-          toMkvVariant(b.selLength(), value);
-          return S_OK;
-        case MKV_BOXPROP_MAXLENGTH:
-          toMkvVariant(b.maxLength(), value);
-          return S_OK;
-        case MKV_BOXPROP_FONT:
-          toMkvVariant(b.font(), value);
-          return S_OK;
-        case MKV_BOXPROP_HEIGHT:
-          value->Type = MKV_VT_SINGLE;
-          value->Value.Single = b.height();
-          return S_OK;
-        case MKV_BOXPROP_WIDTH:
-          value->Type = MKV_VT_SINGLE;
-          value->Value.Single = b.width();
-          return S_OK;
-        default:
-          throw CallFailure(E_INVALIDARG,
-                            "A box has no readable property " + std::to_string(property));
-      }
+      readBoxProperty(of(self).boxOf(box), property, value);
+      return S_OK;
     });
   }
-
   static MkvStatus SetBoxProperty(MkvSite* self, int32_t box, int32_t property,
                                   const MkvVariant* value, MkvErrorInfo* error) {
     if (value == nullptr) {
       return E_POINTER;
     }
     return guarded(error, [&] {
-      host::EditBox& b = of(self).boxOf(box);
-      const host::Variant v = toHostVariant(*value);
-      auto number = [&]() -> double {
-        if (v.type() == host::VarType::Int16) {
-          return std::get<int16_t>(v.storage());
-        }
-        if (v.type() == host::VarType::Int32) {
-          return std::get<int32_t>(v.storage());
-        }
-        if (v.type() == host::VarType::Double) {
-          return std::get<double>(v.storage());
-        }
-        throw Error::fromNumber(kErrTypeMismatch);
-      };
-      auto text = [&]() -> const std::u16string& {
-        if (v.type() != host::VarType::String) {
-          throw Error::fromNumber(kErrTypeMismatch);
-        }
-        return std::get<std::u16string>(v.storage());
-      };
-      auto flag = [&]() -> bool {
-        if (v.type() != host::VarType::Boolean) {
-          throw Error::fromNumber(kErrTypeMismatch);
-        }
-        return std::get<bool>(v.storage());
-      };
-      switch (property) {
-        case MKV_BOXPROP_TEXT:
-          b.setText(text());
-          return S_OK;
-        case MKV_BOXPROP_SELSTART:
-          b.setSelStart(toInt32Checked(static_cast<int64_t>(number())));
-          return S_OK;
-        case MKV_BOXPROP_SELLENGTH:
-          b.setSelLength(toInt32Checked(static_cast<int64_t>(number())));
-          return S_OK;
-        case MKV_BOXPROP_MAXLENGTH:
-          b.setMaxLength(toInt32Checked(static_cast<int64_t>(number())));
-          return S_OK;
-        case MKV_BOXPROP_ENABLED:
-          b.setEnabled(flag());
-          return S_OK;
-        case MKV_BOXPROP_VISIBLE:
-          b.setVisible(flag());
-          return S_OK;
-        case MKV_BOXPROP_LOCKED:
-          b.setLocked(flag());
-          return S_OK;
-        case MKV_BOXPROP_BACKCOLOR:
-          if (v.type() != host::VarType::Colour) {
-            throw Error::fromNumber(kErrTypeMismatch);
-          }
-          b.setBackColor(std::get<host::Colour>(v.storage()));
-          return S_OK;
-        case MKV_BOXPROP_PASSWORDCHAR:
-          b.setPasswordChar(text());
-          return S_OK;
-        case MKV_BOXPROP_FONT:
-          if (v.type() != host::VarType::Font) {
-            throw Error::fromNumber(kErrTypeMismatch);
-          }
-          b.setFont(std::get<host::FontRef>(v.storage()));
-          return S_OK;
-        case MKV_BOXPROP_HEIGHT:
-          b.setHeight(static_cast<float>(number()));
-          return S_OK;
-        case MKV_BOXPROP_WIDTH:
-          b.setWidth(static_cast<float>(number()));
-          return S_OK;
-        case MKV_BOXPROP_TOP:
-          b.setTop(static_cast<float>(number()));
-          return S_OK;
-        case MKV_BOXPROP_LEFT:
-          b.setLeft(static_cast<float>(number()));
-          return S_OK;
-        case MKV_BOXPROP_MASKED:
-          b.setMasked(flag());
-          return S_OK;
-        default:
-          throw CallFailure(E_INVALIDARG,
-                            "A box has no settable property " + std::to_string(property));
-      }
+      writeBoxProperty(of(self).boxOf(box), property, *value);
+      return S_OK;
     });
   }
 

@@ -1,6 +1,7 @@
 // The control's face towards its container as data: the type library, the class, the default
 // dispatch interface with its members and dispatch identifiers, the event interface and the
-// design-time attributes. Bindings (automation, type information, tools) read this one table.
+// design-time attributes. The dispatch, the events, the type information and the registration
+// of the control library all read this one table; the control itself never needs it.
 #pragma once
 
 #include <array>
@@ -8,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-namespace mkvorn::shell {
+namespace mkvorn::automation {
 
 /// Types that cross the control's interface.
 enum class ValueType : uint8_t { Void, String, Double, Boolean, Int16, Single, Colour, Font };
@@ -41,9 +42,9 @@ struct MemberInfo {
   MemberKind Kind;
   /// The property's type, or the method's result type (Void for none).
   ValueType Type;
-  std::string_view SetterParam;
   /// Hidden from property browsers (set in code only).
   bool Hidden;
+  std::string_view SetterParam;
   std::string_view HelpString;
   std::string_view Category;
   std::string_view PropertyPage;
@@ -88,43 +89,45 @@ inline constexpr InterfaceInfo kDefaultInterface = {kDefaultInterfaceName, kDefa
 inline constexpr InterfaceInfo kEventInterface = {kEventInterfaceName, kEventInterfaceGuid, false,
                                                   true};
 
-inline constexpr ParamInfo kSetTextParams[] = {{"sText", ValueType::String, false}};
+inline constexpr auto kSetTextParams =
+    std::to_array<ParamInfo>({{"sText", ValueType::String, false}});
 
 /// Members of the default interface, in interface order.
 // clang-format off
-inline constexpr MemberInfo kMembers[] = {
-    // Name, DispId, Kind, Type, SetterParam, Hidden, HelpString, Category, PropertyPage, Params
-    {"Text", kDispIdDefault, MemberKind::Property, ValueType::String, "NewText", false, {}, {}, {}, {}},
-    {"Mask", 0x68030008, MemberKind::Property, ValueType::String, "NewMask", false, {}, {}, {}, {}},
-    {"ValMin", 0x68030007, MemberKind::Property, ValueType::Double, "dValMin", true, {}, {}, {}, {}},
-    {"Enabled", kDispIdEnabled, MemberKind::Property, ValueType::Boolean, "bNewValue", false,
+inline constexpr auto kMembers = std::to_array<MemberInfo>({
+    // Name, DispId, Kind, Type, Hidden, SetterParam, HelpString, Category, PropertyPage, Params
+    {"Text", kDispIdDefault, MemberKind::Property, ValueType::String, false, "NewText", {}, {}, {}, {}},
+    {"Mask", 0x68030008, MemberKind::Property, ValueType::String, false, "NewMask", {}, {}, {}, {}},
+    {"ValMin", 0x68030007, MemberKind::Property, ValueType::Double, true, "dValMin", {}, {}, {}, {}},
+    {"Enabled", kDispIdEnabled, MemberKind::Property, ValueType::Boolean, false, "bNewValue",
      "Returns/sets a value that determines whether an objects can respond to user-generatd events.",
      "Behavior", {}, {}},
-    {"Font", 0x68030006, MemberKind::Property, ValueType::Font, "fFont", false, {}, "Font",
+    {"Font", 0x68030006, MemberKind::Property, ValueType::Font, false, "fFont", {}, "Font",
      "StandardFont", {}},
-    {"Locked", 0x68030005, MemberKind::Property, ValueType::Boolean, "bLocked", false, {}, {}, {}, {}},
-    {"BackColor", 0x68030004, MemberKind::Property, ValueType::Colour, "oBackColor", false, {}, {}, {}, {}},
-    {"SelStart", 0x68030003, MemberKind::Property, ValueType::Int16, "iSelStart", true, {}, {}, {}, {}},
-    {"SelLength", 0x68030002, MemberKind::Property, ValueType::Int16, "iSelLength", true, {}, {}, {}, {}},
-    {"PasswordChar", 0x68030001, MemberKind::Property, ValueType::String, "sPasswordChar", false, {}, {}, {}, {}},
-    {"ValMax", 0x68030000, MemberKind::Property, ValueType::Double, "dValMax", true, {}, {}, {}, {}},
-    {"SetFocus", 0x6003002b, MemberKind::Method, ValueType::Void, {}, false, {}, {}, {}, {}},
-    {"Refresh", 0x6003002d, MemberKind::Method, ValueType::Void, {}, false, {}, {}, {}, {}},
-    {"GetText", 0x6003002e, MemberKind::Method, ValueType::String, {}, false, {}, {}, {}, {}},
-    {"SetText", 0x6003002f, MemberKind::Method, ValueType::Void, {}, false, {}, {}, {}, kSetTextParams},
-};
+    {"Locked", 0x68030005, MemberKind::Property, ValueType::Boolean, false, "bLocked", {}, {}, {}, {}},
+    {"BackColor", 0x68030004, MemberKind::Property, ValueType::Colour, false, "oBackColor", {}, {}, {}, {}},
+    {"SelStart", 0x68030003, MemberKind::Property, ValueType::Int16, true, "iSelStart", {}, {}, {}, {}},
+    {"SelLength", 0x68030002, MemberKind::Property, ValueType::Int16, true, "iSelLength", {}, {}, {}, {}},
+    {"PasswordChar", 0x68030001, MemberKind::Property, ValueType::String, false, "sPasswordChar", {}, {}, {}, {}},
+    {"ValMax", 0x68030000, MemberKind::Property, ValueType::Double, true, "dValMax", {}, {}, {}, {}},
+    {"SetFocus", 0x6003002b, MemberKind::Method, ValueType::Void, false, {}, {}, {}, {}, {}},
+    {"Refresh", 0x6003002d, MemberKind::Method, ValueType::Void, false, {}, {}, {}, {}, {}},
+    {"GetText", 0x6003002e, MemberKind::Method, ValueType::String, false, {}, {}, {}, {}, {}},
+    {"SetText", 0x6003002f, MemberKind::Method, ValueType::Void, false, {}, {}, {}, {}, kSetTextParams},
+});
 // clang-format on
 
-inline constexpr ParamInfo kKeyParams[] = {{"KeyCode", ValueType::Int16, true},
-                                           {"Shift", ValueType::Int16, true}};
-inline constexpr ParamInfo kKeyPressParams[] = {{"KeyAscii", ValueType::Int16, true}};
-inline constexpr ParamInfo kMouseParams[] = {{"Button", ValueType::Int16, true},
-                                             {"Shift", ValueType::Int16, true},
-                                             {"X", ValueType::Single, true},
-                                             {"Y", ValueType::Single, true}};
+inline constexpr auto kKeyParams = std::to_array<ParamInfo>(
+    {{"KeyCode", ValueType::Int16, true}, {"Shift", ValueType::Int16, true}});
+inline constexpr auto kKeyPressParams =
+    std::to_array<ParamInfo>({{"KeyAscii", ValueType::Int16, true}});
+inline constexpr auto kMouseParams = std::to_array<ParamInfo>({{"Button", ValueType::Int16, true},
+                                                               {"Shift", ValueType::Int16, true},
+                                                               {"X", ValueType::Single, true},
+                                                               {"Y", ValueType::Single, true}});
 
 /// Events of the event interface, in interface order.
-inline constexpr EventInfo kEvents[] = {
+inline constexpr auto kEvents = std::to_array<EventInfo>({
     {"Change", 1, {}},
     {"KeyDown", 2, kKeyParams},
     {"KeyPress", 3, kKeyPressParams},
@@ -134,7 +137,7 @@ inline constexpr EventInfo kEvents[] = {
     {"MouseUp", 7, kMouseParams},
     {"Click", 8, {}},
     {"DblClick", 9, {}},
-};
+});
 
 /// The member with dispatch identifier `dispId`, or nullptr.
 constexpr const MemberInfo* findMember(int32_t dispId) {
@@ -156,4 +159,4 @@ constexpr const EventInfo* findEvent(int32_t dispId) {
   return nullptr;
 }
 
-}  // namespace mkvorn::shell
+}  // namespace mkvorn::automation

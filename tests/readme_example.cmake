@@ -1,0 +1,38 @@
+# The README shows the files of its embedding example whole, and the tests build those files: each
+# code block that follows a line "<!-- PATH -->" must be the file PATH of the sources, word for
+# word. Run with cmake -P and:
+#   README      the README file          SOURCE_DIR  the project's sources
+cmake_minimum_required(VERSION 3.25)
+file(READ "${README}" readme)
+set(shown 0)
+set(rest "${readme}")
+while(TRUE)
+  string(REGEX MATCH "<!-- ([^ ]+) -->\n```[a-z]*\n" marker "${rest}")
+  if(NOT marker)
+    break()
+  endif()
+  set(path "${CMAKE_MATCH_1}")
+  string(FIND "${rest}" "${marker}" at)
+  string(LENGTH "${marker}" marker_length)
+  math(EXPR start "${at} + ${marker_length}")
+  string(SUBSTRING "${rest}" ${start} -1 rest)
+  string(FIND "${rest}" "```" end)
+  if(end EQUAL -1)
+    message(FATAL_ERROR "the README's block of ${path} has no end")
+  endif()
+  string(SUBSTRING "${rest}" 0 ${end} block)
+  if(NOT EXISTS "${SOURCE_DIR}/${path}")
+    message(FATAL_ERROR "the README shows ${path}, which is no file of the sources")
+  endif()
+  file(READ "${SOURCE_DIR}/${path}" file)
+  if(NOT block STREQUAL file)
+    message(FATAL_ERROR "the README's block of ${path} differs from the file:\n"
+      "--- README\n${block}--- ${path}\n${file}")
+  endif()
+  math(EXPR shown "${shown} + 1")
+endwhile()
+if(shown EQUAL 0)
+  message(FATAL_ERROR "the README shows no file of the sources (no line \"<!-- PATH -->\" before a "
+    "code block)")
+endif()
+message(STATUS "the README shows ${shown} files of the sources as they are")
