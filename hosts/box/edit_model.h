@@ -25,6 +25,8 @@ class ClipboardAccess {
   ClipboardAccess() = default;
   ClipboardAccess(const ClipboardAccess&) = default;
   ClipboardAccess& operator=(const ClipboardAccess&) = default;
+  ClipboardAccess(ClipboardAccess&&) = default;
+  ClipboardAccess& operator=(ClipboardAccess&&) = default;
 };
 
 /// A clipboard of the host's own, in memory: one per headless host.

@@ -76,7 +76,7 @@ struct Host {
   host::Site site();
 
   const host::Locale& LocaleService;
-  Clipboard clipboard;
+  Clipboard clipboard;  // NOLINT(readability-identifier-naming): the name every test writes.
   Surface UserControl;
   EditBox txtText;
   EditBox txtNumber;
